@@ -1,0 +1,41 @@
+// The bounded-variable two-phase primal simplex solver.
+#ifndef DGSEL_LP_SIMPLX_H_
+#define DGSEL_LP_SIMPLX_H_
+
+#include <cstdint>
+
+#include "textio/console.h"
+#include "textio/diag.h"
+
+namespace dgsel {
+
+// What a solve needs besides the LP itself: where its failure messages go, and the
+// iteration limit per row (100000 in the program; tests may lower it).
+struct SolverContext {
+  Console& console;
+  Diagnostics& diag;
+  int32_t iterations_per_row = 100000;
+};
+
+// Solves: minimise (maxflg != 1) or maximise (maxflg == 1) sum cost(j) x(j)
+//         subject to  sum_j amat(i,j) x(j)  =, <=, >=  rhs(i)   (ctype 0, 1, -1)
+//                     xlow(j) <= x(j) <= xupp(j), every bound finite.
+//
+// All arrays are 0-based here (the variable numbered j is at index j-1). `amat` is stored by
+// columns: entry (i, j) is amat[(j-1) * nrow + (i-1)], each column's nrow entries contiguous.
+//
+// Capacities: amat nrow x nvar entries, cost nvar, xlow/xupp nvar + nrow, xsol nvar + 1,
+// where nvar = ncol + the number of rows with a nonzero ctype.
+//
+// On return xsol(1..nvar) is the optimal solution, xsol(nvar+1) the sum of its components
+// above 1.0e-8, objval the minimised objective (the negated maximum). amat, rhs and cost are
+// overwritten; nrow is lowered by the redundant rows deleted. On infeasibility or an
+// iteration limit the message is written on the console and the run is stopped
+// (stop_run: throws RunStopped).
+void simplx(int32_t maxflg, int32_t ncol, int32_t& nrow, double* amat, double* rhs,
+            const int32_t* ctype, double* cost, double* xlow, double* xupp, double* xsol,
+            double& objval, SolverContext& context);
+
+}  // namespace dgsel
+
+#endif  // DGSEL_LP_SIMPLX_H_

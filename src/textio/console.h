@@ -1,0 +1,38 @@
+// The console: answers come from standard input, prompts and messages go to standard output.
+#ifndef DGSEL_TEXTIO_CONSOLE_H_
+#define DGSEL_TEXTIO_CONSOLE_H_
+
+#include <istream>
+#include <ostream>
+#include <span>
+#include <string_view>
+
+#include "textio/items.h"
+
+namespace dgsel {
+
+// The program writes every console line end itself: LF here, CR LF on Windows.
+#ifdef _WIN32
+inline constexpr std::string_view kConsoleEol = "\r\n";
+#else
+inline constexpr std::string_view kConsoleEol = "\n";
+#endif
+
+// The report file's line end, on every platform.
+inline constexpr std::string_view kReportEol = "\r\n";
+
+struct Console {
+  std::istream& in;
+  std::ostream& out;
+};
+
+// Writes `line` and the console line end, and flushes so that a prompt shows before the
+// program waits for its answer.
+void write_console_line(Console& console, std::string_view line);
+
+// Writes one free-format line of `items` to the console.
+void write_console_items(Console& console, std::span<const OutItem> items);
+
+}  // namespace dgsel
+
+#endif  // DGSEL_TEXTIO_CONSOLE_H_

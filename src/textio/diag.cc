@@ -1,0 +1,80 @@
+#include "textio/diag.h"
+
+namespace dgsel {
+namespace {
+
+struct KindInfo {
+  int level;
+  std::string_view what;
+};
+
+constexpr KindInfo kKinds[kDiagKindCount] = {
+    {kWarning, "a byte that cannot belong to a number is read as the digit 0"},
+    {kWarning, "a quoted value given for a number is ignored"},
+    {kError, "an integer beyond 32 bits is replaced by the nearest 32-bit value"},
+    {kError, "a real beyond the double range is replaced by the largest double"},
+    {kError, "a non-zero real too small for a double is replaced by zero"},
+    {kFatal, "the input ended before the read had all its values"},
+    {kFatal, "the file cannot be opened"},
+    {kFatal, "the file cannot be read"},
+    {kFatal, "the file cannot be written"},
+    {kFatal, "the file cannot be closed"},
+    {kFatal, "memory for the run's tables cannot be obtained"},
+};
+
+constexpr long long kWarningPrintLimit = 5;
+constexpr long long kErrorStopCount = 10;
+
+std::string_view level_word(int level) {
+  if (level == kWarning) return "warning";
+  if (level == kError) return "error";
+  return "fatal";
+}
+
+void print_line(Diagnostics& diag, int level, std::string_view what, std::string_view file,
+                std::string_view reason) {
+  std::ostream& err = *diag.err;
+  err << "dgsel: " << level_word(level) << " (" << level << "): " << what;
+  if (!file.empty() || !reason.empty()) err << ": " << file;
+  if (!reason.empty()) err << ": " << reason;
+  err << '\n';
+  err.flush();
+}
+
+void raise_status(Diagnostics& diag, int level) {
+  if (level > diag.exit_status) diag.exit_status = level;
+}
+
+}  // namespace
+
+void report(Diagnostics& diag, DiagKind kind, std::string_view file, std::string_view reason) {
+  const int index = static_cast<int>(kind);
+  const KindInfo& info = kKinds[index];
+  const long long count = ++diag.counts[index];
+  raise_status(diag, info.level);
+  if (info.level != kWarning || count <= kWarningPrintLimit) {
+    print_line(diag, info.level, info.what, file, reason);
+  }
+  if (info.level == kFatal) stop_run(diag);
+  if (info.level == kError && count >= kErrorStopCount) {
+    raise_status(diag, kFatal);
+    print_line(diag, kFatal, "ten errors of one kind stop the run", info.what, {});
+    stop_run(diag);
+  }
+}
+
+void stop_run(Diagnostics& diag) {
+  for (int index = 0; index < kDiagKindCount; ++index) {
+    const KindInfo& info = kKinds[index];
+    const long long count = diag.counts[index];
+    if (info.level == kWarning && count > kWarningPrintLimit) {
+      std::ostream& err = *diag.err;
+      err << "dgsel: " << level_word(info.level) << " (" << info.level
+          << "): " << (count - kWarningPrintLimit) << " more not printed: " << info.what << '\n';
+      err.flush();
+    }
+  }
+  throw RunStopped{};
+}
+
+}  // namespace dgsel

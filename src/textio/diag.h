@@ -1,0 +1,59 @@
+// Run-time diagnostics on standard error, the run's exit status, and stopping the run.
+#ifndef DGSEL_TEXTIO_DIAG_H_
+#define DGSEL_TEXTIO_DIAG_H_
+
+#include <array>
+#include <ostream>
+#include <string_view>
+
+namespace dgsel {
+
+// Diagnostic levels; the exit status of a run is the highest level reported.
+inline constexpr int kWarning = 4;
+inline constexpr int kError = 8;
+inline constexpr int kFatal = 16;
+
+// Every kind of diagnostic the program reports. Each kind has its own count.
+enum class DiagKind {
+  kBadByte,        // warning: a byte that cannot belong to a number, read as the digit 0
+  kQuotedNumber,   // warning: a quoted value given for a number; the item keeps its value
+  kIntegerRange,   // error: an integer beyond 32 bits, replaced by the nearest limit
+  kRealRange,      // error: a real beyond the double range, replaced by the largest double
+  kRealUnderflow,  // error: a non-zero real that converts to zero
+  kEndOfInput,     // fatal: the input ended before a read had all its values
+  kOpenFailed,     // fatal: a file cannot be opened
+  kReadFailed,     // fatal: a file cannot be read
+  kWriteFailed,    // fatal: a file cannot be written
+  kCloseFailed,    // fatal: a file cannot be closed
+  kNoMemory,       // fatal: memory for the run's tables cannot be obtained
+};
+inline constexpr int kDiagKindCount = 11;
+
+// Thrown to end the run. Whoever catches it (the run driver, a test, a fuzz target) takes
+// the exit status from the Diagnostics it handed down. Nothing is printed on the way.
+struct RunStopped {};
+
+// Counts and exit status of one run, and where diagnostics are printed.
+struct Diagnostics {
+  explicit Diagnostics(std::ostream& err_stream) : err(&err_stream) {}
+
+  std::ostream* err;
+  int exit_status = 0;
+  std::array<long long, kDiagKindCount> counts{};
+};
+
+// Reports one diagnostic: counts it, raises the exit status, and prints it as
+//   dgsel: <warning|error|fatal> (<level>): <what happened>[: <file>[: <reason>]]
+// unless the kind's print limit is reached (five per warning kind). A fatal diagnostic, and
+// the tenth error of one kind, stop the run (the latter after a line saying so): then this
+// throws RunStopped.
+void report(Diagnostics& diag, DiagKind kind, std::string_view file = {},
+            std::string_view reason = {});
+
+// Stops the run: prints, per kind, how many diagnostics were counted but not printed, then
+// throws RunStopped. Every stop of the run goes through here, the normal end included.
+[[noreturn]] void stop_run(Diagnostics& diag);
+
+}  // namespace dgsel
+
+#endif  // DGSEL_TEXTIO_DIAG_H_

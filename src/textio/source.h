@@ -1,0 +1,49 @@
+// Sources of text lines for the free-format reader: the console and the data file.
+#ifndef DGSEL_TEXTIO_SOURCE_H_
+#define DGSEL_TEXTIO_SOURCE_H_
+
+#include <istream>
+#include <string>
+#include <string_view>
+
+#include "textio/diag.h"
+
+namespace dgsel {
+
+// A line is the bytes up to an LF; a CR directly before the LF is not part of it. A last line
+// without LF is still a line (and keeps a CR it ends with).
+class LineSource {
+ public:
+  virtual ~LineSource() = default;
+
+  // Sets `line` to the next line and returns true, or returns false at the end of input.
+  // The view stays valid until the next call. A failing read is reported as a fatal
+  // diagnostic (and so does not return).
+  virtual bool next_line(std::string_view& line) = 0;
+
+  // The name diagnostics give for this source.
+  virtual std::string_view name() const = 0;
+};
+
+// Lines from a stream, one at a time, never reading past the line asked for: the console.
+class StreamLineSource : public LineSource {
+ public:
+  StreamLineSource(std::istream& in, std::string name, Diagnostics& diag)
+      : in_(in), name_(std::move(name)), diag_(diag) {}
+
+  bool next_line(std::string_view& line) override;
+  std::string_view name() const override { return name_; }
+
+ private:
+  std::istream& in_;
+  std::string name_;
+  Diagnostics& diag_;
+  std::string line_;
+};
+
+// Cuts a line end off: drops the LF and a CR directly before it.
+std::string_view strip_line_end(std::string_view line_with_lf);
+
+}  // namespace dgsel
+
+#endif  // DGSEL_TEXTIO_SOURCE_H_
