@@ -32,7 +32,7 @@ class FileLineSource : public LineSource {
   std::string_view name() const override { return name_; }
 
   // Closes the file; a failing close is a fatal diagnostic.
-  void close();
+  void close() override;
 
  private:
   bool fill();

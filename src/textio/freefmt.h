@@ -38,10 +38,39 @@ class RecordReader {
   void integer(int32_t& value);
   void real(double& value);
 
+  // True once a slash has ended the current read: its further items all keep their values.
+  bool ended() const { return ended_; }
+
  private:
-  // The implementation's state: current line, position, pending repeat, slash seen, ...
+  // Finds the value for the next item and returns true, or returns false when the item gets
+  // none (a null value, the read ended by a slash, or the end of input, which is reported).
+  bool next_value(std::string_view& value);
+  // Moves to the next byte that is not a blank or tab, fetching lines as needed; false at
+  // the end of input.
+  bool skip_to_value_byte();
+  // True at a blank, tab, comma, slash or the line end: where an unquoted value stops.
+  bool at_value_end() const;
+  // Take the value at the current position: an unquoted one up to the next blank, tab, comma,
+  // slash or line end (`has_star`: it holds a '*'), a quoted one up to its closing mark or
+  // the end of the line.
+  std::string_view take_unquoted(bool& has_star);
+  std::string_view take_quoted();
+  // Reads the usual value of a data file, a plain number ended by a separator, in one pass
+  // over its bytes; false (no value taken) for every other case.
+  bool take_plain_real(double& item);
+  // A quoted value given for a number: reports it, and the item keeps its value.
+  bool quoted_number(std::string_view value);
+  void report_bad_bytes(int64_t count);
+
   LineSource& source_;
   Diagnostics& diag_;
+  std::string_view line_;          // the read's current line, valid while have_line_
+  size_t pos_ = 0;                 // the scan position in line_
+  bool have_line_ = false;         // false: the next value starts on the next line
+  bool after_value_ = false;       // a comma now is the separator of the value before it
+  bool ended_ = false;             // a slash ended the read
+  uint64_t repeat_left_ = 0;       // copies of a repeated value still to hand out
+  std::string_view repeat_value_;  // the repeated value (in line_); empty: null values
 };
 
 // A free-format line, without its line end: one blank, then the items (texts back to back,

@@ -23,6 +23,9 @@ class LineSource {
 
   // The name diagnostics give for this source.
   virtual std::string_view name() const = 0;
+
+  // Ends reading; a source that holds a file closes it (a failing close is fatal).
+  virtual void close() {}
 };
 
 // Lines from a stream, one at a time, never reading past the line asked for: the console.
