@@ -1,0 +1,204 @@
+#include "driver/datafile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "test_console.h"
+
+namespace dgsel {
+namespace {
+
+using testing::sjis;
+
+// Reads `text` as the data file; the result tells whether the read returned.
+struct ReadResult {
+  bool returned = false;
+  std::string console;
+  std::string errors;
+  int exit_status = 0;
+  RunParams params;
+  std::unique_ptr<CandidateTable> candidates = std::make_unique<CandidateTable>();
+  TraitStats stats;
+};
+
+ReadResult read_text(const std::string& text) {
+  ReadResult result;
+  std::istringstream file(text);
+  std::istringstream no_input;
+  std::ostringstream out, err;
+  Diagnostics diag(err);
+  StreamLineSource source(file, "data.txt", diag);
+  Console console{no_input, out};
+  try {
+    read_data_file(source, result.params, *result.candidates, result.stats, console, diag);
+    result.returned = true;
+  } catch (const RunStopped&) {
+  }
+  result.console = out.str();
+  result.errors = err.str();
+  result.exit_status = diag.exit_status;
+  return result;
+}
+
+std::string line(std::string_view utf8) {
+  std::string text(1, ' ');
+  text += sjis(utf8);
+  text += '\n';
+  return text;
+}
+
+struct CheckCase {
+  const char* name;
+  std::string data;
+  std::string console;  // the check's message lines, UTF-8
+};
+
+TEST(DataFileChecks, EachFailedCheckPrintsItsMessageAndStopsWithStatusZero) {
+  const CheckCase cases[] = {
+      {"lp type 2", "2\n2\n1 1\n", "LPの種類が 2 になっています.\nLPの種類は 0 または 1 です."},
+      {"lp type -1", "-1\n2\n1 1\n", "LPの種類が -1 になっています.\nLPの種類は 0 または 1 です."},
+      {"first failed check only", "5\n1\n1\n", "LPの種類が 5 になっています.\nLPの種類は 0 または 1 です."},
+      {"one trait", "1\n1\n1\n", "形質数は２以上必要です."},
+      {"no traits, no gains read", "1\n0\n", "形質数は２以上必要です."},
+      {"21 traits after their gains", "1\n21\n1 2 3 4 5 6 7 8 9 10\n11 12 13 14 15 16 17 18 19 20 21\n",
+       "形質数が制限を超えています."},
+      {"gains all zero, negative zero too", "1\n3\n0 -0 0.0\n", "希望改良量がすべて０です."},
+      {"100001 candidates", "0\n2\n1 0\n60000 40001 10 10\n", "選抜候補個体数が制限を超えています."},
+      {"counts whose 32-bit sum wraps", "0\n2\n1 0\n2147483647 2 10 1\n",
+       "選抜候補個体数が制限を超えています."},
+      {"lp type 1 above the limit", "1\n2\n1 0\n100001 10\n", "選抜候補個体数が制限を超えています."},
+      {"100000 candidates pass the limit", "0\n2\n1 0\n60000 40000 60000 1\n",
+       "選抜個体数が選抜候補個体数を超えています."},
+      {"nsel equal to ncand", "1\n2\n1 0\n5 5\n", "選抜個体数が選抜候補個体数を超えています."},
+      {"female group fails", "0\n2\n1 0\n5 3 1 4\n", "選抜個体数が選抜候補個体数を超えています."},
+      {"nsel zero", "1\n2\n1 0\n5 0\n", "選抜個体数は１以上必要です."},
+      {"negative counts", "0\n2\n1 0\n-5 10 -10 1\n", "選抜個体数は１以上必要です."},
+      {"infinite gain", "1\n2\n1 inf\n3 1\n1 1 1\n2 2 2\n3 3 3\n",
+       "希望改良量に数値でない値があります."},
+      {"gains tested before candidates", "1\n2\nnan 1\n3 1\n1 inf 1\n2 2 2\n3 3 3\n",
+       "希望改良量に数値でない値があります."},
+      {"first non-finite candidate named", "0\n2\n1 0\n2 2 1 1\n11 1 1\n12 1 -nan\n21 inf 0\n22 0 0\n",
+       "数値でない値があります. 個体番号 12"},
+  };
+  for (const CheckCase& c : cases) {
+    const ReadResult r = read_text(c.data);
+    std::string expected;
+    std::string_view rest = c.console;
+    while (!rest.empty()) {
+      const size_t end = rest.find('\n');
+      expected += line(rest.substr(0, end));
+      rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    }
+    EXPECT_FALSE(r.returned) << c.name;
+    EXPECT_EQ(r.console, expected) << c.name;
+    EXPECT_EQ(r.exit_status, 0) << c.name;
+    EXPECT_EQ(r.errors, "") << c.name;
+  }
+}
+
+TEST(DataFileChecks, ReferenceTraitIsTheFirstNonZeroGain) {
+  const struct {
+    const char* gains;
+    int32_t iref;
+  } cases[] = {{"0 0 3.5", 3}, {"0 -2 1", 2}, {"1 0 0", 1}, {"-0 0 1e-300", 3}};
+  for (const auto& c : cases) {
+    const ReadResult r =
+        read_text(std::string("1\n3\n") + c.gains + "\n2 1\n1 1 1 1\n2 2 2 2\n");
+    EXPECT_TRUE(r.returned) << c.gains;
+    EXPECT_EQ(r.params.iref, c.iref) << c.gains;
+  }
+}
+
+TEST(DataFile, TwentyTraitsAreAccepted) {
+  std::string text = "1\n20\n1 19*0\n2 1\n";
+  text += "1 20*1\n2 20*2\n";
+  const ReadResult r = read_text(text);
+  ASSERT_TRUE(r.returned) << r.console;
+  EXPECT_EQ(r.params.ntrait, 20);
+  EXPECT_EQ(r.candidates->ebv[kMaxTraits + 19], 2.0);
+}
+
+TEST(DataFile, GroupTwoRowsFollowGroupOne) {
+  const ReadResult r = read_text(
+      "0\n2\n1 0.5\n3 2 1 1\n"
+      "101 1.0 10\n102 2.0 20\n103 3.0 30\n"
+      "201 4.0 40\n202 5.0 50\n");
+  ASSERT_TRUE(r.returned) << r.console;
+  const CandidateTable& c = *r.candidates;
+  EXPECT_EQ(c.idno[0][2], 103);
+  EXPECT_EQ(c.idno[1][0], 201);
+  EXPECT_EQ(c.idorg[1][1], 202);
+  EXPECT_EQ(c.ebv[3 * kMaxTraits + 0], 4.0);  // the first female is row 4
+  EXPECT_EQ(c.ebv[4 * kMaxTraits + 1], 50.0);
+  EXPECT_EQ(r.stats.ebvsum[1][0], 9.0);  // group 2's rows only
+  EXPECT_EQ(r.stats.ebvsum[0][1], 60.0);
+}
+
+TEST(DataFile, LpTypeOneReadsTwoCountsAndLeavesGroupTwoEmpty) {
+  const ReadResult r = read_text("1\n2\n1 0\n2 1 7 7\n1 1 1\n2 2 2\n");
+  ASSERT_TRUE(r.returned) << r.console;
+  EXPECT_EQ(r.params.ncand[0], 2);
+  EXPECT_EQ(r.params.nsel[0], 1);
+  EXPECT_EQ(r.params.ncand[1], 0);
+  EXPECT_EQ(r.params.nsel[1], 0);
+  EXPECT_EQ(r.stats.ebvsum[1][0], 0.0);
+  EXPECT_EQ(r.stats.ebvsd[1][0], 0.0);
+}
+
+TEST(DataFile, NullValuesSlashesAndEmptyLinesKeepEarlierValues) {
+  const ReadResult r = read_text(
+      "\n1\n\n2   number of traits\n1 0\n\n3 1\n"
+      "1 ,, 5\n\n2 / 9\n3 3 3 extra text\n");
+  ASSERT_TRUE(r.returned) << r.console;
+  const CandidateTable& c = *r.candidates;
+  EXPECT_EQ(c.ebv[0], 0.0);
+  EXPECT_EQ(c.ebv[1], 5.0);
+  EXPECT_EQ(c.ebv[kMaxTraits + 0], 0.0);
+  EXPECT_EQ(c.ebv[kMaxTraits + 1], 0.0);
+  EXPECT_EQ(c.idno[0][2], 3);
+  EXPECT_EQ(c.ebv[2 * kMaxTraits + 1], 3.0);
+}
+
+TEST(DataFile, StatisticsUseDivisorN) {
+  const ReadResult r = read_text("1\n2\n1 0\n3 1\n1 1 5\n2 2 5\n3 3 5\n");
+  ASSERT_TRUE(r.returned) << r.console;
+  EXPECT_EQ(r.stats.ebvsum[0][0], 6.0);
+  EXPECT_EQ(r.stats.ebvssq[0][0], 14.0);
+  EXPECT_DOUBLE_EQ(r.stats.ebvsd[0][0], std::sqrt(2.0 / 3.0));
+  EXPECT_EQ(r.stats.ebvsd[0][1], 0.0);  // all equal
+}
+
+TEST(DataFile, EndOfFileInsideACandidateIsFatal) {
+  const ReadResult r = read_text("1\n2\n1 0\n3 1\n1 1 1\n2 2 2\n3 3\n");
+  EXPECT_FALSE(r.returned);
+  EXPECT_EQ(r.exit_status, kFatal);
+  EXPECT_EQ(r.console, "");
+  EXPECT_NE(r.errors.find("dgsel: fatal (16): "), std::string::npos) << r.errors;
+  EXPECT_NE(r.errors.find(": data.txt"), std::string::npos) << r.errors;
+}
+
+TEST(DataFile, HugeTraitCountEndsPromptly) {
+  // The gains read runs into the end of the file...
+  const ReadResult eof = read_text("0\n2147483647\n1 2 3\n");
+  EXPECT_FALSE(eof.returned);
+  EXPECT_EQ(eof.exit_status, kFatal);
+  // ...or a slash ends it, and the trait limit stops the run.
+  const ReadResult slash = read_text("0\n2147483647\n1 2 /\n");
+  EXPECT_FALSE(slash.returned);
+  EXPECT_EQ(slash.console, line("形質数が制限を超えています."));
+  EXPECT_EQ(slash.exit_status, 0);
+}
+
+TEST(DataFile, MalformedNumbersAreTakenWithWarnings) {
+  // "2.0" for the number of traits reads as 200.
+  const ReadResult r = read_text("1\n2.0\n1 1 /\n");
+  EXPECT_EQ(r.console, line("形質数が制限を超えています."));
+  EXPECT_EQ(r.exit_status, kWarning);
+}
+
+}  // namespace
+}  // namespace dgsel

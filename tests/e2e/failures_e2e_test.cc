@@ -1,0 +1,91 @@
+// Runs that end before the report: data checks (status 0) and fatal diagnostics (status 16).
+// None of them creates a report file or changes an existing one.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "e2e/expect.h"
+#include "e2e/harness.h"
+
+namespace dgsel::testing {
+namespace {
+
+class Failures : public ::testing::Test {
+ protected:
+  RunOutcome run_on(std::string_view data, std::string_view report = "old.txt") {
+    write_file(dir_ / "data.txt", data);
+    write_file(dir_ / "old.txt", "old report\r\n");
+    return run_dgsel(dir_.path(), "data.txt\n" + std::string(report) + "\ny\n");
+  }
+  std::string prefix(std::string_view report = "old.txt") const {
+    return kAskData + kAskReport + (report == "old.txt" ? kAskOverwrite : "") + kTimeStamp;
+  }
+  void expect_reports_untouched() {
+    EXPECT_EQ(read_file(dir_ / "old.txt"), "old report\r\n");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "new.txt"));
+  }
+  ScratchDir dir_;
+};
+
+TEST_F(Failures, DataChecksPrintTheirMessageAndExitZero) {
+  const struct {
+    const char* data;
+    std::string message;
+  } cases[] = {
+      {"2\n2\n1 1\n", lines({"LPの種類が 2 になっています.", "LPの種類は 0 または 1 です."})},
+      {"1\n1\n1\n", lines({"形質数は２以上必要です."})},
+      {"0\n2\n1 0\n5 3 0 1\n", lines({"選抜個体数は１以上必要です."})},
+      {"1\n2\n1 0\n3 1\n7 1 nan\n8 1 1\n9 1 1\n", lines({"数値でない値があります. 個体番号 7"})},
+  };
+  for (const auto& c : cases) {
+    for (const char* report : {"old.txt", "new.txt"}) {
+      const RunOutcome r = run_on(c.data, report);
+      EXPECT_EQ(with_time_stamp_marked(r.out), prefix(report) + c.message) << c.data;
+      EXPECT_EQ(r.err, "") << c.data;
+      EXPECT_EQ(r.exit_status, 0) << c.data;
+      expect_reports_untouched();
+    }
+  }
+}
+
+TEST_F(Failures, WarningsRaiseTheExitStatus) {
+  // "2.0" traits read as 200, with one warning; the slash ends the gains.
+  const RunOutcome r = run_on("1\n2.0\n1 1 /\n");
+  EXPECT_EQ(with_time_stamp_marked(r.out), prefix() + lines({"形質数が制限を超えています."}));
+  EXPECT_EQ(r.exit_status, 4);
+  EXPECT_EQ(r.err.rfind("dgsel: warning (4): ", 0), 0u) << r.err;
+  expect_reports_untouched();
+}
+
+TEST_F(Failures, DataFileEndingEarlyIsFatal) {
+  const RunOutcome r = run_on("1\n2\n1 0\n3 1\n1 1 1\n2 2 2\n3 3\n");
+  EXPECT_EQ(with_time_stamp_marked(r.out), prefix());
+  EXPECT_EQ(r.exit_status, 16);
+  EXPECT_NE(r.err.find("dgsel: fatal (16): "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("data.txt"), std::string::npos) << r.err;
+  expect_reports_untouched();
+}
+
+TEST_F(Failures, DataFileThatIsADirectoryIsFatal) {
+  std::filesystem::create_directory(dir_ / "folder");
+  write_file(dir_ / "old.txt", "old report\r\n");
+  const RunOutcome r = run_dgsel(dir_.path(), "folder\nnew.txt\n");
+  EXPECT_EQ(with_time_stamp_marked(r.out), kAskData + kAskReport + kTimeStamp);
+  EXPECT_EQ(r.exit_status, 16);
+  EXPECT_NE(r.err.find("folder"), std::string::npos) << r.err;
+  expect_reports_untouched();
+}
+
+TEST_F(Failures, UnreadableDataFileIsFatal) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
+  write_file(dir_ / "data.txt", "1\n");
+  chmod((dir_ / "data.txt").c_str(), 0);
+  write_file(dir_ / "old.txt", "old report\r\n");
+  const RunOutcome r = run_dgsel(dir_.path(), "data.txt\nnew.txt\n");
+  EXPECT_EQ(r.exit_status, 16);
+  EXPECT_NE(r.err.find("data.txt"), std::string::npos) << r.err;
+  expect_reports_untouched();
+}
+
+}  // namespace
+}  // namespace dgsel::testing
