@@ -14,7 +14,7 @@ namespace {
 constexpr std::string_view kLpTypeIs = "LP\x82\xcc\x8e\xed\x97\xde\x82\xaa";  // LPの種類が
 constexpr std::string_view kLpTypeIsTail =
     "\x82\xc9\x82\xc8\x82\xc1\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x2e";  // になっています.
-constexpr std::string_view kLpTypeValues =                          // LPの種類は 0 または 1 です.
+constexpr std::string_view kLpTypeValues =  // LPの種類は 0 または 1 です.
     "LP\x82\xcc\x8e\xed\x97\xde\x82\xcd 0 \x82\xdc\x82\xbd\x82\xcd 1 \x82\xc5\x82\xb7\x2e";
 constexpr std::string_view kTooFewTraits =  // 形質数は２以上必要です.
     "\x8c\x60\x8e\xbf\x90\x94\x82\xcd\x82\x51\x88\xc8\x8f\xe3\x95\x4b\x97\x76\x82\xc5\x82\xb7\x2e";
@@ -68,10 +68,10 @@ void read_header(RecordReader& reader, RunParams& params) {
 
 void check_traits_and_gains(RunParams& params, Console& console, Diagnostics& diag) {
   if (params.lptype != 0 && params.lptype != 1) {
-    fail_check(console, diag,
-               {{OutItem::text(kLpTypeIs), OutItem::integer(params.lptype),
-                 OutItem::text(kLpTypeIsTail)},
-                {OutItem::text(kLpTypeValues)}});
+    fail_check(
+        console, diag,
+        {{OutItem::text(kLpTypeIs), OutItem::integer(params.lptype), OutItem::text(kLpTypeIsTail)},
+         {OutItem::text(kLpTypeValues)}});
   }
   if (params.ntrait < 2) fail_check(console, diag, kTooFewTraits);
   if (params.ntrait > kMaxTraits) fail_check(console, diag, kTooManyTraits);

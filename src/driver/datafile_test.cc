@@ -61,16 +61,20 @@ TEST(DataFileChecks, EachFailedCheckPrintsItsMessageAndStopsWithStatusZero) {
   const CheckCase cases[] = {
       {"lp type 2", "2\n2\n1 1\n", "LPの種類が 2 になっています.\nLPの種類は 0 または 1 です."},
       {"lp type -1", "-1\n2\n1 1\n", "LPの種類が -1 になっています.\nLPの種類は 0 または 1 です."},
-      {"first failed check only", "5\n1\n1\n", "LPの種類が 5 になっています.\nLPの種類は 0 または 1 です."},
+      {"first failed check only", "5\n1\n1\n",
+       "LPの種類が 5 になっています.\nLPの種類は 0 または 1 です."},
       {"one trait", "1\n1\n1\n", "形質数は２以上必要です."},
       {"no traits, no gains read", "1\n0\n", "形質数は２以上必要です."},
-      {"21 traits after their gains", "1\n21\n1 2 3 4 5 6 7 8 9 10\n11 12 13 14 15 16 17 18 19 20 21\n",
+      {"21 traits after their gains",
+       "1\n21\n1 2 3 4 5 6 7 8 9 10\n11 12 13 14 15 16 17 18 19 20 21\n",
        "形質数が制限を超えています."},
       {"gains all zero, negative zero too", "1\n3\n0 -0 0.0\n", "希望改良量がすべて０です."},
-      {"100001 candidates", "0\n2\n1 0\n60000 40001 10 10\n", "選抜候補個体数が制限を超えています."},
+      {"100001 candidates", "0\n2\n1 0\n60000 40001 10 10\n",
+       "選抜候補個体数が制限を超えています."},
       {"counts whose 32-bit sum wraps", "0\n2\n1 0\n2147483647 2 10 1\n",
        "選抜候補個体数が制限を超えています."},
-      {"lp type 1 above the limit", "1\n2\n1 0\n100001 10\n", "選抜候補個体数が制限を超えています."},
+      {"lp type 1 above the limit", "1\n2\n1 0\n100001 10\n",
+       "選抜候補個体数が制限を超えています."},
       {"100000 candidates pass the limit", "0\n2\n1 0\n60000 40000 60000 1\n",
        "選抜個体数が選抜候補個体数を超えています."},
       {"nsel equal to ncand", "1\n2\n1 0\n5 5\n", "選抜個体数が選抜候補個体数を超えています."},
@@ -81,7 +85,8 @@ TEST(DataFileChecks, EachFailedCheckPrintsItsMessageAndStopsWithStatusZero) {
        "希望改良量に数値でない値があります."},
       {"gains tested before candidates", "1\n2\nnan 1\n3 1\n1 inf 1\n2 2 2\n3 3 3\n",
        "希望改良量に数値でない値があります."},
-      {"first non-finite candidate named", "0\n2\n1 0\n2 2 1 1\n11 1 1\n12 1 -nan\n21 inf 0\n22 0 0\n",
+      {"first non-finite candidate named",
+       "0\n2\n1 0\n2 2 1 1\n11 1 1\n12 1 -nan\n21 inf 0\n22 0 0\n",
        "数値でない値があります. 個体番号 12"},
   };
   for (const CheckCase& c : cases) {
@@ -106,8 +111,7 @@ TEST(DataFileChecks, ReferenceTraitIsTheFirstNonZeroGain) {
     int32_t iref;
   } cases[] = {{"0 0 3.5", 3}, {"0 -2 1", 2}, {"1 0 0", 1}, {"-0 0 1e-300", 3}};
   for (const auto& c : cases) {
-    const ReadResult r =
-        read_text(std::string("1\n3\n") + c.gains + "\n2 1\n1 1 1 1\n2 2 2 2\n");
+    const ReadResult r = read_text(std::string("1\n3\n") + c.gains + "\n2 1\n1 1 1 1\n2 2 2 2\n");
     EXPECT_TRUE(r.returned) << c.gains;
     EXPECT_EQ(r.params.iref, c.iref) << c.gains;
   }

@@ -72,12 +72,13 @@ void print_start_time(Console& console) {
   const std::string_view time(now.time.data(), now.time.size());
   // The seconds show two decimals cut from the milliseconds.
   const OutItem items[] = {
-      OutItem::text(kStartLabel),       OutItem::text(date.substr(0, 4)), OutItem::text(kYear),
-      OutItem::text(date.substr(4, 2)), OutItem::text(kMonth),
-      OutItem::text(date.substr(6, 2)), OutItem::text(kDay),
-      OutItem::text(time.substr(0, 2)), OutItem::text(kHour),
-      OutItem::text(time.substr(2, 2)), OutItem::text(kMinute),
-      OutItem::text(time.substr(4, 5)), OutItem::text(kSecond),
+      OutItem::text(kStartLabel), OutItem::text(date.substr(0, 4)),
+      OutItem::text(kYear),       OutItem::text(date.substr(4, 2)),
+      OutItem::text(kMonth),      OutItem::text(date.substr(6, 2)),
+      OutItem::text(kDay),        OutItem::text(time.substr(0, 2)),
+      OutItem::text(kHour),       OutItem::text(time.substr(2, 2)),
+      OutItem::text(kMinute),     OutItem::text(time.substr(4, 5)),
+      OutItem::text(kSecond),
   };
   std::string line;
   write_layout(line, kTimeStampLayout, items, kConsoleEol);

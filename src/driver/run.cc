@@ -18,17 +18,24 @@ constexpr std::string_view kCompleted =  // プログラムは正常終了しま
 
 SelectionInput selection_input(const RunTables& tables) {
   const RunParams& p = tables.params;
-  return SelectionInput{p.lptype,   p.ntrait,   p.dgain.data(),
-                        p.iref,     {p.ncand[0], p.ncand[1]},
-                        {p.nsel[0], p.nsel[1]}, tables.candidates.ebv.data(),
+  return SelectionInput{p.lptype,
+                        p.ntrait,
+                        p.dgain.data(),
+                        p.iref,
+                        {p.ncand[0], p.ncand[1]},
+                        {p.nsel[0], p.nsel[1]},
+                        tables.candidates.ebv.data(),
                         kMaxTraits};
 }
 
 GroupList group_list(RunTables& tables, int group) {
   const RunParams& p = tables.params;
-  return GroupList{tables.candidates.idno[group].data(), tables.lp.lpval[group].data(),
-                   tables.candidates.ebvrow[group].data(), group == 0 ? 0 : p.ncand[0],
-                   p.ncand[group], p.nsel[group]};
+  return GroupList{tables.candidates.idno[group].data(),
+                   tables.lp.lpval[group].data(),
+                   tables.candidates.ebvrow[group].data(),
+                   group == 0 ? 0 : p.ncand[0],
+                   p.ncand[group],
+                   p.nsel[group]};
 }
 
 void run(std::istream& in, std::ostream& out, Diagnostics& diag) {
@@ -55,8 +62,7 @@ void run(std::istream& in, std::ostream& out, Diagnostics& diag) {
 }  // namespace
 
 std::string select_and_report(LineSource& data, RunTables& tables, SolverContext& solver) {
-  read_data_file(data, tables.params, tables.candidates, tables.stats, solver.console,
-                 solver.diag);
+  read_data_file(data, tables.params, tables.candidates, tables.stats, solver.console, solver.diag);
   solve_selection(selection_input(tables), tables.lp, solver);
   ReportInput report{tables.params.lptype,
                      tables.params.ntrait,

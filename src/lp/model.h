@@ -40,6 +40,17 @@ struct SelectionInput {
   int32_t ebv_stride;
 };
 
+// The size of a built selection LP.
+struct SelectionShape {
+  int32_t nrow;
+  int32_t ncol;
+};
+
+// Fills the LP arrays for the run's type: share rows (one per group), then one proportionality
+// row per trait other than iref, in trait order; every row an equality. Variable j is EBV row
+// j. Entry (i, j) of amat is at amat[j * nrow + i]: columns nrow apart, as simplx reads it.
+SelectionShape build_selection_lp(const SelectionInput& input, LpArrays& lp);
+
 // Builds the LP for the run's type, solves it, and leaves lpval[g][i] = the LP value of
 // group g's (i+1)-th candidate in file order. A solver failure stops the run.
 void solve_selection(const SelectionInput& input, LpArrays& lp, SolverContext& context);

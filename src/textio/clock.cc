@@ -35,8 +35,7 @@ LocalTime local_time_now() {
   const auto since_epoch = now.time_since_epoch();
   const std::time_t seconds = system_clock::to_time_t(time_point_cast<system_clock::duration>(
       system_clock::time_point(duration_cast<std::chrono::seconds>(since_epoch))));
-  const int millisecond =
-      static_cast<int>(duration_cast<milliseconds>(since_epoch).count() % 1000);
+  const int millisecond = static_cast<int>(duration_cast<milliseconds>(since_epoch).count() % 1000);
   std::tm local{};
 #ifdef _WIN32
   localtime_s(&local, &seconds);

@@ -21,8 +21,8 @@ class Dialogue : public ::testing::Test {
 
 TEST_F(Dialogue, MissingDataFileIsAskedForAgain) {
   const RunOutcome r = run("missing.txt\nmissing.txt\ndata.txt\nout.txt\n");
-  EXPECT_EQ(with_time_stamp_marked(r.out), kAskData + kNotFound + kAskData + kNotFound +
-                                               kAskData + kAskReport + kTimeStamp + kCompleted);
+  EXPECT_EQ(with_time_stamp_marked(r.out), kAskData + kNotFound + kAskData + kNotFound + kAskData +
+                                               kAskReport + kTimeStamp + kCompleted);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_TRUE(std::filesystem::exists(dir_ / "out.txt"));
