@@ -1,0 +1,77 @@
+// The condensed simplex tableau and the four kernels of the bounded-variable primal simplex
+// method: pricing (chkopt), the ratio test (rtest), the move to the next vertex (update) and
+// the exchange step (pivot).
+//
+// The problem is always a minimisation. Variables are identified by their 0-based index:
+// structural and slack variables 0..nvar-1, then the artificial variable of row i at nvar+i.
+// Rows and column positions are 0-based as well.
+#ifndef DGSEL_LP_KERNELS_H_
+#define DGSEL_LP_KERNELS_H_
+
+#include <cstddef>
+#include <cstdint>
+
+namespace dgsel {
+
+// The single tolerance of the solver: coefficients, reduced costs and infeasibilities within
+// it count as zero.
+inline constexpr double kLpTol = 1.0e-8;
+
+// irow value of a ratio test whose entering variable reaches its own opposite bound first.
+inline constexpr int32_t kBoundFlip = -1;
+
+// The tableau stores one column per nonbasic position and none for the basic variables. Entry
+// (i, k) is at amat[k * ld + i]: each column's nrow entries are contiguous, columns ld apart.
+// When the variable of position k rises by t from its bound, the basic variable of row i falls
+// by amat(i, k) * t. rhs(i) is the value of the variable basic in row i; a nonbasic variable
+// sits exactly on its lower bound (iatub 0) or its upper bound (iatub 1).
+struct Tableau {
+  int32_t nrow;
+  int32_t ntc;  // number of column positions
+  int32_t ld;   // >= nrow
+  double* amat;
+  double* rhs;
+  const double* xlow;  // by variable index
+  const double* xupp;
+  int32_t* ibasis;  // by row: the basic variable
+  int32_t* inonb;   // by position: the nonbasic variable
+  int32_t* iatub;   // by position: 1 at the upper bound, 0 at the lower bound
+
+  double* column(int32_t k) const { return amat + static_cast<std::ptrdiff_t>(k) * ld; }
+  double& at(int32_t i, int32_t k) const { return column(k)[i]; }
+};
+
+// Pricing by the largest improving reduced cost. A position at its lower bound improves when
+// dj < 0 and replaces an earlier candidate of equal magnitude; one at its upper bound improves
+// when dj > 0 and needs a strictly larger magnitude. iopt = 1 (optimal) when the best
+// magnitude is below tol; kin is then meaningless, and is left unchanged when no position
+// qualified at all.
+void chkopt(int32_t ntc, const double* dj, const int32_t* iatub, int32_t& iopt, int32_t& kin,
+            double tol);
+
+// Ratio test for the entering position kin. theta is the step, counted from the entering
+// variable's current bound; irow is the leaving row, or kBoundFlip when the entering variable
+// reaches its opposite bound first; lcase (set only with a row) is the bound the leaving
+// variable arrives at, 0 lower, 1 upper. A rising variable keeps the first row of smallest
+// ratio and prefers the flip on equality; a falling one keeps the last row and prefers the row.
+// Entries within tol never block; ratios are not clamped at zero.
+void rtest(const Tableau& tab, int32_t kin, int32_t& irow, double& theta, int32_t& lcase,
+           double tol);
+
+// Moves the solution by theta along position kin, keeps zval (the objective) current, and on
+// a pivot exchanges the basis bookkeeping and pivots the tableau and dj.
+void update(Tableau& tab, double* dj, double& zval, int32_t irow, int32_t kin, double theta,
+            int32_t lcase);
+
+// The exchange step on row r and position k: afterwards position k describes the variable that
+// was basic in row r. dj (ntc entries) is pivoted with the tableau. No test on the pivot entry.
+void pivot(const Tableau& tab, double* dj, int32_t r, int32_t k);
+
+// One phase's iterations: chkopt; if optimal, stop; else count the iteration, rtest, update,
+// and stop once the count exceeds `limit`. Returns true when pricing found the basis optimal,
+// false when the limit stopped it. `iter` counts from its value on entry.
+bool iterate(Tableau& tab, double* dj, double& zval, int64_t limit, int32_t& iter, double tol);
+
+}  // namespace dgsel
+
+#endif  // DGSEL_LP_KERNELS_H_

@@ -1,0 +1,133 @@
+#include "lp/phase1.h"
+
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "lp/kernels.h"
+
+namespace dgsel {
+namespace {
+
+// An artificial variable ranges from zero to ten times its starting value, and at least to
+// 1.0e8 on the positive side or 1.0e6 on the negative side: it stays on its own side of zero,
+// so the sum of the artificials' absolute values is a linear objective, and its far bound lies
+// well beyond any value it takes.
+constexpr double kArtificialUpperFloor = 1.0e7;
+constexpr double kArtificialLowerCeiling = -1.0e5;
+constexpr double kArtificialFactor = 10.0;
+
+// The first position, in order, whose variable is not artificial and whose entry in row i is
+// usable as a pivot; -1 when there is none.
+int32_t first_usable_position(const Tableau& tab, int32_t nvar, int32_t i, double tol) {
+  for (int32_t n = 0; n < tab.ntc; ++n) {
+    if (tab.inonb[n] < nvar && std::fabs(tab.at(i, n)) > tol) return n;
+  }
+  return -1;
+}
+
+// Moves rows i+1..nrow (nrow already lowered) up by one place: basis, value and tableau row.
+void close_row_gap(Tableau& tab, int32_t i) {
+  for (int32_t q = i; q < tab.nrow; ++q) {
+    tab.ibasis[q] = tab.ibasis[q + 1];
+    tab.rhs[q] = tab.rhs[q + 1];
+  }
+  for (int32_t k = 0; k < tab.ntc; ++k) {
+    double* col = tab.column(k);
+    for (int32_t q = i; q < tab.nrow; ++q) col[q] = col[q + 1];
+  }
+}
+
+// Keeps the positions of non-artificial variables, in order, and packs their columns nrow
+// apart. Every destination lies at or before its source, so a forward move is safe.
+void drop_artificial_positions(const Tableau& tab, int32_t nvar) {
+  int32_t next = 0;
+  for (int32_t k = 0; k < tab.ntc; ++k) {
+    if (tab.inonb[k] >= nvar) continue;
+    tab.inonb[next] = tab.inonb[k];
+    tab.iatub[next] = tab.iatub[k];
+    std::memmove(tab.amat + static_cast<std::ptrdiff_t>(next) * tab.nrow, tab.column(k),
+                 sizeof(double) * static_cast<std::size_t>(tab.nrow));
+    ++next;
+  }
+}
+
+}  // namespace
+
+void phase1(int32_t nvar, int32_t& nrow, double* amat, double* rhs, double* dj, double* xlow,
+            double* xupp, int32_t* ibasis, int32_t* inonb, int32_t* iatub, int32_t& ifeas,
+            int32_t& iter1, int32_t& itlim, double tol, int32_t iterations_per_row) {
+  Tableau tab{nrow, nvar, nrow, amat, rhs, xlow, xupp, ibasis, inonb, iatub};
+  // Every variable starts on the bound nearer to zero, the lower one when both are as near.
+  for (int32_t j = 0; j < nvar; ++j) {
+    inonb[j] = j;
+    iatub[j] = std::fabs(xupp[j]) < std::fabs(xlow[j]) ? 1 : 0;
+    dj[j] = 0.0;
+  }
+  double sinf = 0.0;
+  for (int32_t i = 0; i < nrow; ++i) {
+    ibasis[i] = nvar + i;
+    double s = 0.0;
+    for (int32_t j = 0; j < nvar; ++j) s += tab.at(i, j) * (iatub[j] == 1 ? xupp[j] : xlow[j]);
+    const double res = rhs[i] - s;
+    rhs[i] = res;
+    // The artificial of a non-negative residual has cost +1, that of a negative one -1; a NaN
+    // residual goes with the negative ones. fmin keeps its lower bound finite even then.
+    if (res >= 0.0) {
+      xlow[nvar + i] = 0.0;
+      xupp[nvar + i] = kArtificialFactor * std::fmax(res, kArtificialUpperFloor);
+      for (int32_t j = 0; j < nvar; ++j) dj[j] = dj[j] - tab.at(i, j);
+    } else {
+      xlow[nvar + i] = kArtificialFactor * std::fmin(res, kArtificialLowerCeiling);
+      xupp[nvar + i] = 0.0;
+      for (int32_t j = 0; j < nvar; ++j) dj[j] = dj[j] + tab.at(i, j);
+    }
+    sinf = sinf + std::fabs(res);
+  }
+  iter1 = 0;
+  itlim = 0;
+  const int64_t limit = static_cast<int64_t>(iterations_per_row) * nrow;
+  // Phase 1 goes on past a zero sinf until pricing finds no improving column.
+  if (!iterate(tab, dj, sinf, limit, iter1, tol)) {
+    itlim = 1;
+    return;
+  }
+  if (sinf > tol) {
+    ifeas = 0;
+    return;
+  }
+  ifeas = 1;
+  drvout(nvar, nrow, amat, rhs, dj, xlow, xupp, ibasis, inonb, iatub, tol);
+}
+
+void drvout(int32_t nvar, int32_t& nrow, double* amat, double* rhs, double* dj, const double* xlow,
+            const double* xupp, int32_t* ibasis, int32_t* inonb, int32_t* iatub, double tol) {
+  // Columns stay nrow-on-entry apart until the compaction packs them.
+  Tableau tab{nrow, nvar, nrow, amat, rhs, xlow, xupp, ibasis, inonb, iatub};
+  int32_t i = 0;
+  while (i < tab.nrow) {
+    if (ibasis[i] < nvar) {
+      ++i;
+      continue;
+    }
+    const int32_t n = first_usable_position(tab, nvar, i, tol);
+    if (n >= 0) {
+      // The entering variable stays on its bound; the artificial's leftover value, at most
+      // tol in sum, is dropped, so no other row's value changes.
+      pivot(tab, dj, i, n);
+      const int32_t v = inonb[n];
+      rhs[i] = iatub[n] == 1 ? xupp[v] : xlow[v];
+      std::swap(ibasis[i], inonb[n]);
+      ++i;
+      continue;
+    }
+    // No usable entry: the row is redundant. The next row moves into its place.
+    --tab.nrow;
+    if (i >= tab.nrow) break;
+    close_row_gap(tab, i);
+  }
+  nrow = tab.nrow;
+  drop_artificial_positions(tab, nvar);
+}
+
+}  // namespace dgsel

@@ -1,0 +1,98 @@
+#include "lp/simplx.h"
+
+#include <cstddef>
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+#include "lp/kernels.h"
+#include "lp/phase1.h"
+#include "lp/phase2.h"
+#include "lp/scaling.h"
+#include "lp/stndrd.h"
+#include "textio/items.h"
+
+namespace dgsel {
+namespace {
+
+// 反復回数が制限を超えた (Phase 1) !
+constexpr std::string_view kPhase1Limit =
+    "\x94\xbd\x95\x9c\x89\xf1\x90\x94\x82\xaa\x90\xa7\x8c\xc0\x82\xf0\x92\xb4\x82\xa6\x82\xbd"
+    " (Phase 1) !";
+// 反復回数が制限を超えた (Phase 2) !
+constexpr std::string_view kPhase2Limit =
+    "\x94\xbd\x95\x9c\x89\xf1\x90\x94\x82\xaa\x90\xa7\x8c\xc0\x82\xf0\x92\xb4\x82\xa6\x82\xbd"
+    " (Phase 2) !";
+constexpr std::string_view kNoFeasible = "NO FEASIBLE SOLUTION !";
+
+// Components at or below this do not count toward the sum stored behind the solution.
+constexpr double kSolutionSumFloor = 1.0e-8;
+
+[[noreturn]] void fail(SolverContext& context, std::initializer_list<OutItem> items) {
+  write_console_items(context.console, items);
+  stop_run(context.diag);
+}
+
+int32_t count_slacks(int32_t nrow, const int32_t* ctype) {
+  int32_t count = 0;
+  for (int32_t i = 0; i < nrow; ++i) count += ctype[i] != 0 ? 1 : 0;
+  return count;
+}
+
+}  // namespace
+
+void simplx(int32_t maxflg, int32_t ncol, int32_t& nrow, double* amat, double* rhs,
+            const int32_t* ctype, double* cost, double* xlow, double* xupp, double* xsol,
+            double& objval, SolverContext& context) {
+  const std::size_t width = static_cast<std::size_t>(ncol) + count_slacks(nrow, ctype);
+  for (std::size_t j = 0; j <= width; ++j) xsol[j] = 0.0;
+  if (maxflg == 1) {
+    for (int32_t j = 0; j < ncol; ++j) cost[j] = -cost[j];
+  }
+
+  std::vector<double> scale(nrow);
+  std::vector<double> dj(width);
+  std::vector<int32_t> ibasis(nrow);
+  std::vector<int32_t> inonb(width);
+  std::vector<int32_t> iatub(width);
+
+  scale_rows(ncol, nrow, amat, rhs, scale.data());
+  int32_t nvar = 0;
+  stndrd(nvar, ncol, nrow, amat, rhs, cost, xlow, xupp, ctype, kLpTol);
+
+  int32_t ifeas = 0;
+  int32_t iter1 = 0;
+  int32_t itlim = 0;
+  phase1(nvar, nrow, amat, rhs, dj.data(), xlow, xupp, ibasis.data(), inonb.data(), iatub.data(),
+         ifeas, iter1, itlim, kLpTol, context.iterations_per_row);
+  if (context.stats != nullptr) {
+    *context.stats = SolverStats{iter1, 0, nrow, nvar};
+  }
+  if (itlim == 1) fail(context, {OutItem::text(kPhase1Limit)});
+  if (ifeas == 0) fail(context, {OutItem::text(kNoFeasible), OutItem::integer(iter1)});
+
+  // The phase-1 reduced costs are dead once the drive-out is done: phase 2 takes that array
+  // as its scratch.
+  const int32_t nnb = nvar - nrow;
+  int32_t iter2 = 0;
+  phase2(nnb, nrow, amat, rhs, cost, xlow, xupp, objval, ibasis.data(), inonb.data(), iatub.data(),
+         iter2, itlim, kLpTol, context.iterations_per_row, dj.data());
+  if (context.stats != nullptr) {
+    context.stats->iter2 = iter2;
+    context.stats->objval = objval;
+  }
+  if (itlim == 1) fail(context, {OutItem::text(kPhase2Limit)});
+
+  for (int32_t i = 0; i < nrow; ++i) xsol[ibasis[i]] = rhs[i];
+  for (int32_t k = 0; k < nnb; ++k) {
+    const int32_t v = inonb[k];
+    xsol[v] = iatub[k] == 1 ? xupp[v] : xlow[v];
+  }
+  double sum = 0.0;
+  for (int32_t j = 0; j < nvar; ++j) {
+    if (xsol[j] > kSolutionSumFloor) sum += xsol[j];
+  }
+  xsol[nvar] = sum;
+}
+
+}  // namespace dgsel
