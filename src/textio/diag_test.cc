@@ -1,0 +1,80 @@
+#include "textio/diag.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+
+namespace dgsel {
+namespace {
+
+// Reports `count` diagnostics of `kind` and says whether the run was stopped on the way.
+bool report_times(Diagnostics& diag, DiagKind kind, int count, std::string_view file = "d.txt") {
+  try {
+    for (int i = 0; i < count; ++i) report(diag, kind, file);
+  } catch (const RunStopped&) {
+    return true;
+  }
+  return false;
+}
+
+std::string repeated(const std::string& line, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += line;
+  return out;
+}
+
+TEST(Diagnostics, WarningsPrintFiveTimesThenOnlyCountAndTheStopSaysHowManyMore) {
+  std::ostringstream err;
+  Diagnostics diag(err);
+  EXPECT_FALSE(report_times(diag, DiagKind::kBadByte, 8));
+  const std::string warning =
+      "dgsel: warning (4): a byte that cannot belong to a number is read as the digit 0: d.txt\n";
+  EXPECT_EQ(err.str(), repeated(warning, 5));
+  EXPECT_EQ(diag.exit_status, kWarning);
+  EXPECT_EQ(diag.counts[static_cast<int>(DiagKind::kBadByte)], 8);
+  EXPECT_THROW(stop_run(diag), RunStopped);
+  EXPECT_EQ(err.str(), repeated(warning, 5) +
+                           "dgsel: warning (4): 3 more not printed: a byte that cannot belong to "
+                           "a number is read as the digit 0\n");
+  EXPECT_EQ(diag.exit_status, kWarning);
+}
+
+TEST(Diagnostics, TheTenthErrorOfOneKindStopsTheRun) {
+  std::ostringstream err;
+  Diagnostics diag(err);
+  EXPECT_FALSE(report_times(diag, DiagKind::kIntegerRange, 9));
+  EXPECT_FALSE(report_times(diag, DiagKind::kRealRange, 9));  // kinds count apart
+  EXPECT_EQ(diag.exit_status, kError);
+  EXPECT_TRUE(report_times(diag, DiagKind::kIntegerRange, 1));
+  EXPECT_EQ(diag.exit_status, kFatal);
+  const std::string error =
+      "dgsel: error (8): an integer beyond 32 bits is replaced by the nearest 32-bit value: "
+      "d.txt\n";
+  const std::string out = err.str();
+  EXPECT_TRUE(out.ends_with(error +
+                            "dgsel: fatal (16): ten errors of one kind stop the run: an integer "
+                            "beyond 32 bits is replaced by the nearest 32-bit value\n"))
+      << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 20) << out;
+}
+
+TEST(Diagnostics, FatalStopsAtOnceAndNamesFileAndReason) {
+  std::ostringstream err;
+  Diagnostics diag(err);
+  EXPECT_THROW(report(diag, DiagKind::kOpenFailed, "out.txt", "Is a directory"), RunStopped);
+  EXPECT_EQ(err.str(), "dgsel: fatal (16): the file cannot be opened: out.txt: Is a directory\n");
+  EXPECT_EQ(diag.exit_status, kFatal);
+}
+
+TEST(Diagnostics, ExitStatusIsTheHighestLevelAndStaysThere) {
+  std::ostringstream err;
+  Diagnostics diag(err);
+  EXPECT_FALSE(report_times(diag, DiagKind::kRealUnderflow, 1));
+  EXPECT_FALSE(report_times(diag, DiagKind::kQuotedNumber, 1));
+  EXPECT_EQ(diag.exit_status, kError);
+}
+
+}  // namespace
+}  // namespace dgsel
