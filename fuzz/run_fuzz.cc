@@ -1,0 +1,123 @@
+// Fuzz target: the whole run in-process on an arbitrary data file: reading and checks, the
+// selection LP and its solution, the choice of the selected individuals and the report,
+// with the console, the diagnostics and the report in memory.
+//
+// Besides crashes, sanitizer reports and slow inputs the target checks how a run may end:
+// with a report and no console message, with a check's or the solver's message of one or
+// two lines, or with a fatal diagnostic and nothing on the console.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/run.h"
+#include "textio/diag.h"
+#include "textio/source.h"
+
+namespace {
+
+// The solver's iteration limit, lowered from the program's 100000 per row. A degenerate LP can
+// cycle until the limit; the program gets there in well under a second, but these
+// instrumented builds run some 20 times slower, and it is the message at the limit that
+// matters here, not how long the cycle ran. Honest LPs of inputs this small need far fewer.
+constexpr int32_t kIterationsPerRow = 1000;
+
+[[noreturn]] void fail(const char* what, const std::string& detail) {
+  std::fprintf(stderr, "run_fuzz: %s\n%s\n", what, detail.c_str());
+  std::abort();
+}
+
+long count_lines(std::string_view text, std::string_view eol) {
+  long lines = 0;
+  for (size_t at = text.find(eol); at != std::string_view::npos; at = text.find(eol, at + 1)) {
+    ++lines;
+  }
+  return lines;
+}
+
+// Every report line ends in CR LF, and no LF stands without its CR.
+void check_report(const std::string& report) {
+  if (report.size() < 2 || report.compare(report.size() - 2, 2, "\r\n") != 0) {
+    fail("the report does not end with CR LF", report);
+  }
+  if (count_lines(report, "\n") != count_lines(report, "\r\n")) {
+    fail("a report line ends without CR LF", report);
+  }
+}
+
+// Every table starts at zero, as in a run of the program. Allocating the tables afresh for
+// every input, or clearing them whole, would cost more than most runs take: a run writes no
+// table entry past its candidates (one per variable, plus the LP's rows and the solution's
+// sum), so clearing that much after it leaves the tables as new.
+template <typename Number>
+void clear(std::vector<Number>& table, size_t entries) {
+  std::memset(table.data(), 0, std::min(entries, table.size()) * sizeof(Number));
+}
+
+void clear_after_run(dgsel::RunTables& tables) {
+  using namespace dgsel;
+  const RunParams& p = tables.params;
+  int64_t candidates = 0;
+  for (int g = 0; g < 2; ++g) candidates += std::max(p.ncand[g], 0);
+  const size_t variables =
+      static_cast<size_t>(std::min<int64_t>(candidates, kMaxCandidates)) + kLpMaxRows + 1;
+  CandidateTable& table = tables.candidates;
+  for (int g = 0; g < 2; ++g) {
+    clear(table.idno[g], variables);
+    clear(table.idorg[g], variables);
+    clear(table.ebvrow[g], variables);
+    clear(tables.lp.lpval[g], variables);
+  }
+  clear(table.ebv, variables * kMaxTraits);
+  clear(tables.lp.amat, variables * kLpMaxRows);
+  for (auto* array : {&tables.lp.rhs, &tables.lp.cost, &tables.lp.xlow, &tables.lp.xupp}) {
+    clear(*array, variables);
+  }
+  clear(tables.lp.ctype, variables);
+  tables.params = RunParams{};
+  tables.stats = TraitStats{};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace dgsel;
+  std::istringstream file{std::string(reinterpret_cast<const char*>(data), size)};
+  std::istringstream console_in;
+  std::ostringstream console_out;
+  std::ostringstream err;
+  Diagnostics diag(err);
+  Console console{console_in, console_out};
+  SolverContext solver{.console = console, .diag = diag, .iterations_per_row = kIterationsPerRow};
+  StreamLineSource source(file, "data.txt", diag);
+  static RunTables* const tables = new RunTables();
+
+  std::string report;
+  bool stopped = false;
+  try {
+    report = select_and_report(source, *tables, solver);
+  } catch (const RunStopped&) {
+    stopped = true;
+  }
+
+  clear_after_run(*tables);
+
+  const std::string shown = console_out.str();
+  const long console_lines = count_lines(shown, "\n");
+  if (!stopped) {
+    if (diag.exit_status >= kFatal) fail("a fatal status without a stop", err.str());
+    if (!shown.empty()) fail("a finished run printed on the console", shown);
+    check_report(report);
+  } else if (diag.exit_status >= kFatal) {
+    if (!shown.empty()) fail("a fatal stop after a console message", shown);
+  } else if (console_lines < 1 || console_lines > 2 || shown.back() != '\n') {
+    fail("a stop without a message of one or two lines", shown);
+  }
+  return 0;
+}
