@@ -60,10 +60,9 @@ void read_header(RecordReader& reader, RunParams& params) {
   reader.integer(params.ntrait);
   // Gains past the table's 20 are read and dropped: check C stops such a run.
   reader.begin();
-  double dropped = 0.0;
-  for (int32_t t = 0; t < params.ntrait && !reader.ended(); ++t) {
-    reader.real(t < kMaxTraits ? params.dgain[t] : dropped);
-  }
+  const int32_t kept = std::min(params.ntrait, kMaxTraits);
+  for (int32_t t = 0; t < kept; ++t) reader.real(params.dgain[t]);
+  if (params.ntrait > kMaxTraits) reader.skip_reals(params.ntrait - kMaxTraits);
 }
 
 void check_traits_and_gains(RunParams& params, Console& console, Diagnostics& diag) {

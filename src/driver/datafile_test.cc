@@ -195,6 +195,13 @@ TEST(DataFile, HugeTraitCountEndsPromptly) {
   EXPECT_FALSE(slash.returned);
   EXPECT_EQ(slash.console, line("形質数が制限を超えています."));
   EXPECT_EQ(slash.exit_status, 0);
+  // ...or one repeated value stands for all of them, and is taken at once.
+  const ReadResult repeated = read_text("0\n2147483647\n2147483647*x\n");
+  EXPECT_EQ(repeated.console, line("形質数が制限を超えています."));
+  EXPECT_EQ(repeated.exit_status, kWarning);
+  EXPECT_EQ(repeated.errors.substr(repeated.errors.rfind("dgsel:")),
+            "dgsel: warning (4): 2147483642 more not printed: a byte that cannot belong to a "
+            "number is read as the digit 0\n");
 }
 
 TEST(DataFile, MalformedNumbersAreTakenWithWarnings) {

@@ -63,6 +63,17 @@ void report(Diagnostics& diag, DiagKind kind, std::string_view file, std::string
   }
 }
 
+void report_many(Diagnostics& diag, DiagKind kind, long long times, std::string_view file) {
+  const int index = static_cast<int>(kind);
+  if (kKinds[index].level == kWarning) {
+    for (; times > 0 && diag.counts[index] < kWarningPrintLimit; --times) report(diag, kind, file);
+    if (times > 0) diag.counts[index] += times;  // beyond the print limit: only counted
+    return;
+  }
+  // An error kind stops the run at its tenth, a fatal one at once.
+  for (; times > 0; --times) report(diag, kind, file);
+}
+
 void stop_run(Diagnostics& diag) {
   for (int index = 0; index < kDiagKindCount; ++index) {
     const KindInfo& info = kKinds[index];

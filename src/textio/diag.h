@@ -50,6 +50,10 @@ struct Diagnostics {
 void report(Diagnostics& diag, DiagKind kind, std::string_view file = {},
             std::string_view reason = {});
 
+// Reports `times` diagnostics of one kind, exactly as that many calls of report() would; for
+// a warning kind the cost follows the lines printed, not `times`.
+void report_many(Diagnostics& diag, DiagKind kind, long long times, std::string_view file = {});
+
 // Stops the run: prints, per kind, how many diagnostics were counted but not printed, then
 // throws RunStopped. Every stop of the run goes through here, the normal end included.
 [[noreturn]] void stop_run(Diagnostics& diag);

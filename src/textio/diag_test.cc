@@ -78,3 +78,29 @@ TEST(Diagnostics, ExitStatusIsTheHighestLevelAndStaysThere) {
 
 }  // namespace
 }  // namespace dgsel
+
+namespace dgsel {
+namespace {
+
+TEST(Diagnostics, ManyAtOnceAreLikeOneAtATime) {
+  for (const DiagKind kind : {DiagKind::kBadByte, DiagKind::kRealRange}) {
+    for (const long long times : {0LL, 3LL, 5LL, 12LL, 40LL}) {
+      std::ostringstream err_many, err_single;
+      Diagnostics many(err_many), single(err_single);
+      bool stopped_many = false, stopped_single = false;
+      try {
+        report_many(many, kind, times, "d.txt");
+      } catch (const RunStopped&) {
+        stopped_many = true;
+      }
+      stopped_single = report_times(single, kind, static_cast<int>(times));
+      EXPECT_EQ(stopped_many, stopped_single) << times;
+      EXPECT_EQ(err_many.str(), err_single.str()) << times;
+      EXPECT_EQ(many.counts, single.counts) << times;
+      EXPECT_EQ(many.exit_status, single.exit_status) << times;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dgsel

@@ -34,6 +34,9 @@ bool has_class(char c, ByteClass byte_class) {
 
 bool is_quote(char c) { return c == '\'' || c == '"'; }
 
+// Bad-byte warnings of many copies are counted up to here; no count of a run comes near it.
+constexpr uint64_t kWarningCountCap = uint64_t{1} << 62;
+
 // A repeat count has no upper limit; past this every count hands out more copies than any
 // read can take.
 constexpr uint64_t kRepeatCap = 1'000'000'000'000'000'000;
@@ -229,6 +232,37 @@ void RecordReader::real(double& item) {
     report(diag_, DiagKind::kRealUnderflow, source_.name());
   }
   item = read.value;
+}
+
+void RecordReader::skip_reals(int64_t count) {
+  double dropped = 0.0;
+  while (count > 0 && !ended_) {
+    if (repeat_left_ == 0) {
+      real(dropped);
+      --count;
+      continue;
+    }
+    const uint64_t copies = std::min(repeat_left_, static_cast<uint64_t>(count));
+    if (!repeat_value_.empty()) {
+      if (is_quote(repeat_value_[0])) {
+        report_many(diag_, DiagKind::kQuotedNumber, static_cast<long long>(copies), source_.name());
+      } else {
+        const RealValue read = parse_real(repeat_value_);
+        if (read.range != RealRange::kInRange) {
+          // Every copy's range error counts toward the tenth, which stops the run.
+          real(dropped);
+          --count;
+          continue;
+        }
+        const auto bad = static_cast<uint64_t>(read.bad_bytes);
+        const uint64_t warnings =
+            bad == 0 || copies <= kWarningCountCap / bad ? bad * copies : kWarningCountCap;
+        report_many(diag_, DiagKind::kBadByte, static_cast<long long>(warnings), source_.name());
+      }
+    }
+    repeat_left_ -= copies;
+    count -= static_cast<int64_t>(copies);
+  }
 }
 
 std::string free_format_line(std::span<const OutItem> items) {

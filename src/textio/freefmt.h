@@ -38,6 +38,10 @@ class RecordReader {
   void integer(int32_t& value);
   void real(double& value);
 
+  // Reads `count` reals and drops them. The copies of a repeated value are taken together, so
+  // the cost follows the input, not `count`; their diagnostics are those of as many reads.
+  void skip_reals(int64_t count);
+
   // True once a slash has ended the current read: its further items all keep their values.
   bool ended() const { return ended_; }
 

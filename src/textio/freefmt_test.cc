@@ -481,3 +481,56 @@ TEST(FreeFormatLineTest, Lines) {
 
 }  // namespace
 }  // namespace dgsel
+
+namespace dgsel {
+namespace {
+
+// Dropping values in bulk must look exactly like reading them one by one: the same
+// diagnostics in the same order, the same counts, and the next read on the same line.
+TEST(RecordReaderTest, SkippedRealsReadLikeThatManyReals) {
+  const struct {
+    std::string_view name;
+    std::string_view input;
+    int64_t count;
+  } cases[] = {
+      {"plain values", "1 2 3\n4\n9\n", 4},
+      {"repeat with bad bytes", "7*x 2\n9\n", 8},
+      {"repeat cut by the count", "9*1x\n9\n", 4},
+      {"null repeats and quoted copies", "3* 4*'q' 5\n9\n", 8},
+      {"range errors each count", "12*1e999\n9\n", 12},
+      {"slash ends the skip", "2*3 / 4\n9\n", 6},
+  };
+  for (const auto& c : cases) {
+    Reading one_by_one(c.input);
+    Reading skipped(c.input);
+    int32_t next_one = 0;
+    int32_t next_skipped = 0;
+    bool stopped_one = false;
+    bool stopped_skipped = false;
+    try {
+      one_by_one.reader.begin();
+      double dropped = 0.0;
+      for (int64_t i = 0; i < c.count; ++i) one_by_one.reader.real(dropped);
+      one_by_one.reader.begin();
+      one_by_one.reader.integer(next_one);
+    } catch (const RunStopped&) {
+      stopped_one = true;
+    }
+    try {
+      skipped.reader.begin();
+      skipped.reader.skip_reals(c.count);
+      skipped.reader.begin();
+      skipped.reader.integer(next_skipped);
+    } catch (const RunStopped&) {
+      stopped_skipped = true;
+    }
+    EXPECT_EQ(stopped_skipped, stopped_one) << c.name;
+    EXPECT_EQ(next_skipped, next_one) << c.name;
+    EXPECT_EQ(skipped.err.str(), one_by_one.err.str()) << c.name;
+    EXPECT_EQ(skipped.diag.counts, one_by_one.diag.counts) << c.name;
+    EXPECT_EQ(skipped.diag.exit_status, one_by_one.diag.exit_status) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace dgsel
