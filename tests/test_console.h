@@ -2,7 +2,12 @@
 #ifndef DGSEL_TESTS_TEST_CONSOLE_H_
 #define DGSEL_TESTS_TEST_CONSOLE_H_
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 
 #include <stdexcept>
 #include <string>
@@ -11,6 +16,23 @@
 namespace dgsel::testing {
 
 // Converts UTF-8 text to the program's Shift-JIS (code page 932) bytes.
+#ifdef _WIN32
+inline std::string sjis(std::string_view utf8) {
+  if (utf8.empty()) return std::string();
+  const int size = static_cast<int>(utf8.size());
+  std::wstring wide(utf8.size(), L'\0');
+  const int wide_length =
+      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), size);
+  if (wide_length <= 0) throw std::runtime_error("MultiByteToWideChar: not UTF-8 text");
+  std::string out(utf8.size() * 2, '\0');
+  BOOL lossy = FALSE;
+  const int length = WideCharToMultiByte(932, 0, wide.data(), wide_length, out.data(),
+                                         static_cast<int>(out.size()), nullptr, &lossy);
+  if (length <= 0 || lossy) throw std::runtime_error("WideCharToMultiByte: not Shift-JIS text");
+  out.resize(static_cast<size_t>(length));
+  return out;
+}
+#else
 inline std::string sjis(std::string_view utf8) {
   iconv_t cd = iconv_open("CP932", "UTF-8");
   if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open CP932");
@@ -25,6 +47,7 @@ inline std::string sjis(std::string_view utf8) {
   out.resize(out.size() - out_left);
   return out;
 }
+#endif
 
 }  // namespace dgsel::testing
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "test_console.h"
+#include "textio/console.h"
 
 namespace dgsel {
 namespace {
@@ -47,7 +48,7 @@ ReadResult read_text(const std::string& text) {
 std::string line(std::string_view utf8) {
   std::string text(1, ' ');
   text += sjis(utf8);
-  text += '\n';
+  text += kConsoleEol;
   return text;
 }
 

@@ -3,8 +3,10 @@
 #include <iostream>
 
 #include "driver/run.h"
+#include "textio/platform.h"
 
 int main() {
+  dgsel::use_binary_console();
   // Floating-point conditions never stop the run: a zero divisor gives an infinity, an
   // invalid operation a NaN, and the report prints them as such.
   std::fenv_t environment;

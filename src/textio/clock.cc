@@ -1,7 +1,12 @@
 #include "textio/clock.h"
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <chrono>
 #include <ctime>
+#endif
 
 namespace dgsel {
 namespace {
@@ -29,6 +34,18 @@ LocalTime format_local_time(int year, int month, int day, int hour, int minute, 
   return t;
 }
 
+#ifdef _WIN32
+
+// The Windows clock gives the local time with its milliseconds in one reading.
+LocalTime local_time_now() {
+  SYSTEMTIME local;
+  GetLocalTime(&local);
+  return format_local_time(local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute,
+                           local.wSecond, local.wMilliseconds);
+}
+
+#else
+
 LocalTime local_time_now() {
   using namespace std::chrono;
   const auto now = system_clock::now();
@@ -37,13 +54,11 @@ LocalTime local_time_now() {
       system_clock::time_point(duration_cast<std::chrono::seconds>(since_epoch))));
   const int millisecond = static_cast<int>(duration_cast<milliseconds>(since_epoch).count() % 1000);
   std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &seconds);
-#else
   localtime_r(&seconds, &local);
-#endif
   return format_local_time(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                            local.tm_min, local.tm_sec, millisecond);
 }
+
+#endif
 
 }  // namespace dgsel

@@ -1,24 +1,16 @@
 #include "textio/files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "textio/platform.h"
+
 namespace dgsel {
 namespace {
 
 constexpr size_t kReadBlock = 1 << 20;
-
-// A name with a NUL byte in it cannot be handed to the file system without naming a
-// different path, so it names nothing.
-bool usable_name(const std::string& name) { return name.find('\0') == std::string::npos; }
-
-std::string reason_for(int error) {
-  return error == 0 ? std::string("the name holds a NUL byte") : std::strerror(error);
-}
 
 }  // namespace
 
@@ -27,21 +19,13 @@ std::string_view file_name(std::string_view field) {
   return last == std::string_view::npos ? std::string_view() : field.substr(0, last + 1);
 }
 
-bool file_exists(std::string_view field) {
-  const std::string name(file_name(field));
-  if (name.empty() || !usable_name(name)) return false;
-  struct stat info;
-  return ::stat(name.c_str(), &info) == 0;
-}
+bool file_exists(std::string_view field) { return path_exists(std::string(file_name(field))); }
 
 FileLineSource::FileLineSource(std::string_view field, Diagnostics& diag)
     : name_(file_name(field)), diag_(diag) {
-  if (usable_name(name_)) {
-    fd_ = ::open(name_.c_str(), O_RDONLY);
-    if (fd_ < 0) report(diag_, DiagKind::kOpenFailed, name_, reason_for(errno));
-  } else {
-    report(diag_, DiagKind::kOpenFailed, name_, reason_for(0));
-  }
+  std::string reason;
+  fd_ = open_for_reading(name_, reason);
+  if (fd_ < 0) report(diag_, DiagKind::kOpenFailed, name_, reason);
   buffer_.resize(kReadBlock);
 }
 
@@ -52,7 +36,8 @@ FileLineSource::~FileLineSource() {
 void FileLineSource::close() {
   const int fd = fd_;
   fd_ = -1;
-  if (fd >= 0 && ::close(fd) != 0) report(diag_, DiagKind::kCloseFailed, name_, reason_for(errno));
+  if (fd >= 0 && ::close(fd) != 0)
+    report(diag_, DiagKind::kCloseFailed, name_, std::strerror(errno));
 }
 
 bool FileLineSource::fill() {
@@ -61,7 +46,7 @@ bool FileLineSource::fill() {
   do {
     got = ::read(fd_, buffer_.data(), buffer_.size());
   } while (got < 0 && errno == EINTR);
-  if (got < 0) report(diag_, DiagKind::kReadFailed, name_, reason_for(errno));
+  if (got < 0) report(diag_, DiagKind::kReadFailed, name_, std::strerror(errno));
   begin_ = 0;
   end_ = static_cast<size_t>(got);
   at_end_ = got == 0;
@@ -97,9 +82,9 @@ bool FileLineSource::next_line(std::string_view& line) {
 
 void write_report_file(std::string_view field, std::string_view content, Diagnostics& diag) {
   const std::string name(file_name(field));
-  if (!usable_name(name)) report(diag, DiagKind::kOpenFailed, name, reason_for(0));
-  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (fd < 0) report(diag, DiagKind::kOpenFailed, name, reason_for(errno));
+  std::string reason;
+  const int fd = open_for_writing(name, reason);
+  if (fd < 0) report(diag, DiagKind::kOpenFailed, name, reason);
   size_t done = 0;
   while (done < content.size()) {
     const ssize_t put = ::write(fd, content.data() + done, content.size() - done);
@@ -107,11 +92,11 @@ void write_report_file(std::string_view field, std::string_view content, Diagnos
     if (put <= 0) {
       const int error = put < 0 ? errno : ENOSPC;
       ::close(fd);
-      report(diag, DiagKind::kWriteFailed, name, reason_for(error));
+      report(diag, DiagKind::kWriteFailed, name, std::strerror(error));
     }
     done += static_cast<size_t>(put);
   }
-  if (::close(fd) != 0) report(diag, DiagKind::kCloseFailed, name, reason_for(errno));
+  if (::close(fd) != 0) report(diag, DiagKind::kCloseFailed, name, std::strerror(errno));
 }
 
 }  // namespace dgsel

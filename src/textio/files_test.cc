@@ -43,10 +43,12 @@ class Files : public ::testing::Test {
 TEST_F(Files, ExistenceTestTakesTheNameWithoutTrailingBlanks) {
   write("data.txt", "1\n");
   fs::create_directory(dir_ / "folder");
-  ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
   EXPECT_TRUE(file_exists(field(path("data.txt"))));
   EXPECT_TRUE(file_exists(field(path("folder"))));
+#ifndef _WIN32
+  ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
   EXPECT_TRUE(file_exists(field(path("pipe"))));
+#endif
   EXPECT_FALSE(file_exists(field(path("missing.txt"))));
   EXPECT_FALSE(file_exists(std::string(100, ' ')));
   EXPECT_FALSE(file_exists(field("  " + path("data.txt"))));  // leading blanks are kept
@@ -100,8 +102,14 @@ TEST_F(Files, DataFileThatCannotBeOpenedOrReadIsFatal) {
   } cases[] = {
       {path("missing.txt"), "dgsel: fatal (16): the file cannot be opened: " + path("missing.txt") +
                                 ": No such file or directory\n"},
+#ifdef _WIN32
+      // Windows refuses to open a directory as a file.
+      {path("folder"),
+       "dgsel: fatal (16): the file cannot be opened: " + path("folder") + ": Permission denied\n"},
+#else
       {path("folder"),
        "dgsel: fatal (16): the file cannot be read: " + path("folder") + ": Is a directory\n"},
+#endif
   };
   for (const auto& c : cases) {
     std::ostringstream err;
@@ -135,12 +143,18 @@ TEST_F(Files, ReportThatCannotBeWrittenIsFatal) {
     std::string name;
     std::string diagnostic;
   } cases[] = {
+#ifdef _WIN32
+      {path("folder"),
+       "dgsel: fatal (16): the file cannot be opened: " + path("folder") + ": Permission denied\n"},
+#else
       {path("folder"),
        "dgsel: fatal (16): the file cannot be opened: " + path("folder") + ": Is a directory\n"},
-      {path("missing/out.txt"), "dgsel: fatal (16): the file cannot be opened: " +
-                                    path("missing/out.txt") + ": No such file or directory\n"},
+      // Windows has no device that is always full.
       {"/dev/full",
        "dgsel: fatal (16): the file cannot be written: /dev/full: No space left on device\n"},
+#endif
+      {path("missing/out.txt"), "dgsel: fatal (16): the file cannot be opened: " +
+                                    path("missing/out.txt") + ": No such file or directory\n"},
       {"", "dgsel: fatal (16): the file cannot be opened: : No such file or directory\n"},
   };
   for (const auto& c : cases) {

@@ -12,6 +12,14 @@
 #include <stdexcept>
 
 namespace dgsel::testing {
+namespace {
+
+// The program under test, and what runs it when it is not a host program (Wine for the
+// Windows build); both are set by the build.
+constexpr const char* kProgram = DGSEL_BINARY;
+constexpr const char* kLauncher = DGSEL_LAUNCHER;
+
+}  // namespace
 
 ScratchDir::ScratchDir() {
   std::random_device entropy;
@@ -41,7 +49,9 @@ std::string read_file(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string_view console_eol() { return "\n"; }
+bool windows_program() { return DGSEL_WINDOWS_PROGRAM != 0; }
+
+std::string_view console_eol() { return windows_program() ? "\r\n" : "\n"; }
 
 RunOutcome run_dgsel(const std::filesystem::path& dir, std::string_view answers) {
   const std::filesystem::path in_path = dir / ".stdin";
@@ -58,7 +68,11 @@ RunOutcome run_dgsel(const std::filesystem::path& dir, std::string_view answers)
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
-    execl(DGSEL_BINARY, DGSEL_BINARY, static_cast<char*>(nullptr));
+    if (*kLauncher == '\0') {
+      execl(kProgram, kProgram, static_cast<char*>(nullptr));
+    } else {
+      execl(kLauncher, kLauncher, kProgram, static_cast<char*>(nullptr));
+    }
     _exit(127);
   }
   int status = 0;

@@ -1,5 +1,6 @@
 // Runs the built program as a user would: in a directory of its own, with the console
-// answers piped to standard input.
+// answers piped to standard input. The program is the Linux build, or the Windows build run
+// under Wine.
 #ifndef DGSEL_TESTS_E2E_HARNESS_H_
 #define DGSEL_TESTS_E2E_HARNESS_H_
 
@@ -36,7 +37,10 @@ RunOutcome run_dgsel(const std::filesystem::path& dir, std::string_view answers)
 void write_file(const std::filesystem::path& path, std::string_view bytes);
 std::string read_file(const std::filesystem::path& path);
 
-// The console line end of the program under test.
+// True when the program under test is the Windows build (run under Wine).
+bool windows_program();
+
+// The console line end of the program under test: CR LF on Windows, LF on Linux.
 std::string_view console_eol();
 
 }  // namespace dgsel::testing

@@ -1,0 +1,34 @@
+// Where Windows and Linux differ at the program's edges: the mode of the standard streams and
+// how file names reach the file system.
+#ifndef DGSEL_TEXTIO_PLATFORM_H_
+#define DGSEL_TEXTIO_PLATFORM_H_
+
+#include <string>
+
+namespace dgsel {
+
+// Puts standard input, output and error in binary mode, so that every byte passes unchanged
+// and the program writes its own line ends: on Windows the C library would otherwise add a CR
+// to every LF written, eat the CR of a CR LF read and end input at a 0x1A byte. Linux streams
+// are bytes already. Call before the first read or write.
+void use_binary_console();
+
+// The file system calls below take a name as the bytes typed. On Linux those bytes are the
+// path. On Windows they are Shift-JIS (code page 932) and reach the wide API as UTF-16,
+// whatever the system code page is. A name that cannot be handed over without naming a
+// different path (a NUL byte; on Windows, bytes that are not Shift-JIS text) names nothing.
+
+// True when the name names an existing path (links followed).
+bool path_exists(const std::string& name);
+
+// A descriptor open for reading the file from its first byte, or -1 with `reason` set to why
+// the file cannot be opened.
+int open_for_reading(const std::string& name, std::string& reason);
+
+// A descriptor open for writing a file that is created, or cut to nothing when it exists; or
+// -1 with `reason` set to why the file cannot be opened.
+int open_for_writing(const std::string& name, std::string& reason);
+
+}  // namespace dgsel
+
+#endif  // DGSEL_TEXTIO_PLATFORM_H_
