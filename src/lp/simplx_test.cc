@@ -290,32 +290,32 @@ TEST(Simplx, FailuresPrintOneLineAndStopTheRunWithStatusZero) {
       {"sum beyond the bounds",
        {"", 1, {{1, 1}}, {0}, {3}, {1, 1}, all(2, 0), all(2, 1)},
        100000,
-       " NO FEASIBLE SOLUTION ! 2\n"},
+       " NO FEASIBLE SOLUTION ! 2" + std::string(kConsoleEol)},
       // The first pricing finds no improving column.
       {"negative right-hand side out of reach",
        {"", 1, {{1}}, {0}, {-1}, {1}, {0}, {1}},
        100000,
-       " NO FEASIBLE SOLUTION ! 0\n"},
+       " NO FEASIBLE SOLUTION ! 0" + std::string(kConsoleEol)},
       {"infeasibility 1.1e-8 left",
        {"", 1, {{1}}, {0}, {1.1e-8}, {1}, {0}, {0}},
        100000,
-       " NO FEASIBLE SOLUTION ! 1\n"},
+       " NO FEASIBLE SOLUTION ! 1" + std::string(kConsoleEol)},
       // Phase 1 needs two iterations; one per row is allowed.
       {"phase-1 limit",
        {"", 1, {{1, 1}}, {0}, {1}, {1, 2}, all(2, 0), all(2, 1)},
        1,
-       " " + kLimitText + " (Phase 1) !\n"},
+       " " + kLimitText + " (Phase 1) !" + std::string(kConsoleEol)},
       // -x1 - x2 = 0 holds at the start and nothing improves in phase 1; phase 2 wants to
       // raise x2, which a limit of 0 stops.
       {"phase-2 limit",
        {"", 0, {{-1, -1}}, {0}, {0}, {0, -1}, all(2, 0), all(2, 1)},
        0,
-       " " + kLimitText + " (Phase 2) !\n"},
+       " " + kLimitText + " (Phase 2) !" + std::string(kConsoleEol)},
       // The only row is all zero: the drive-out deletes it, leaving a phase-2 limit of 0.
       {"every row deleted",
        {"", 0, {{0}}, {0}, {0}, {-1}, {0}, {1}},
        100000,
-       " " + kLimitText + " (Phase 2) !\n"},
+       " " + kLimitText + " (Phase 2) !" + std::string(kConsoleEol)},
   };
   for (const FailureCase& c : cases) {
     const Solved s = solve(c.lp, c.iterations_per_row);
