@@ -16,18 +16,6 @@ constexpr std::string_view kCompleted =  // プログラムは正常終了しま
     "\x83\x76\x83\x8d\x83\x4f\x83\x89\x83\x80\x82\xcd\x90\xb3\x8f\xed\x8f\x49\x97\xb9\x82\xb5"
     "\x82\xdc\x82\xb5\x82\xbd\x2e";
 
-SelectionInput selection_input(const RunTables& tables) {
-  const RunParams& p = tables.params;
-  return SelectionInput{p.lptype,
-                        p.ntrait,
-                        p.dgain.data(),
-                        p.iref,
-                        {p.ncand[0], p.ncand[1]},
-                        {p.nsel[0], p.nsel[1]},
-                        tables.candidates.ebv.data(),
-                        kMaxTraits};
-}
-
 GroupList group_list(RunTables& tables, int group) {
   const RunParams& p = tables.params;
   return GroupList{tables.candidates.idno[group].data(),
@@ -61,16 +49,32 @@ void run(std::istream& in, std::ostream& out, Diagnostics& diag) {
 
 }  // namespace
 
-std::string select_and_report(LineSource& data, RunTables& tables, SolverContext& solver) {
-  read_data_file(data, tables.params, tables.candidates, tables.stats, solver.console, solver.diag);
-  solve_selection(selection_input(tables), tables.lp, solver);
-  ReportInput report{tables.params.lptype,
+SelectionInput selection_input(const RunTables& tables) {
+  const RunParams& p = tables.params;
+  return SelectionInput{p.lptype,
+                        p.ntrait,
+                        p.dgain.data(),
+                        p.iref,
+                        {p.ncand[0], p.ncand[1]},
+                        {p.nsel[0], p.nsel[1]},
+                        tables.candidates.ebv.data(),
+                        kMaxTraits};
+}
+
+ReportInput report_input(RunTables& tables) {
+  return ReportInput{tables.params.lptype,
                      tables.params.ntrait,
                      {group_list(tables, 0), group_list(tables, 1)},
                      tables.candidates.ebv.data(),
                      kMaxTraits,
                      tables.stats.ebvsum,
                      tables.stats.ebvsd};
+}
+
+std::string select_and_report(LineSource& data, RunTables& tables, SolverContext& solver) {
+  read_data_file(data, tables.params, tables.candidates, tables.stats, solver.console, solver.diag);
+  solve_selection(selection_input(tables), tables.lp, solver);
+  ReportInput report = report_input(tables);
   for (int g = 0; g < tables.params.groups(); ++g) choose_selected(report.groups[g]);
   return render_report(report);
 }

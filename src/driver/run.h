@@ -8,6 +8,7 @@
 
 #include "driver/tables.h"
 #include "lp/model.h"
+#include "report/report.h"
 #include "textio/console.h"
 #include "textio/diag.h"
 #include "textio/source.h"
@@ -21,6 +22,10 @@ struct RunTables {
   TraitStats stats;
   LpArrays lp;
 };
+
+// The phases' views of the run's tables.
+SelectionInput selection_input(const RunTables& tables);
+ReportInput report_input(RunTables& tables);
 
 // The computation of a run on an open data file: reads and checks it (closing it), solves
 // the selection LP, chooses the selected individuals and returns the report's bytes.
