@@ -3,51 +3,17 @@
 #include <cmath>
 #include <utility>
 
+#include "lp/pricing.h"
+#include "lp/sweep.h"
+#include "lp/team.h"
+
 namespace dgsel {
-namespace {
-
-// col(j) -= o * pcol(j) over every row, the pivot row included: that row gets a throwaway
-// value that the caller overwrites, which keeps the loop branch-free over contiguous rows so
-// that it can run in SIMD lanes with every element seeing the same two operations.
-void eliminate(double* __restrict col, const double* __restrict pcol, int32_t nrow, double o) {
-  for (int32_t j = 0; j < nrow; ++j) col[j] = col[j] - o * pcol[j];
-}
-
-// Step 1 of the exchange for the positions first..last-1 (k excluded). Each position depends
-// only on its own column and the unchanged pivot column, so the range can be split freely.
-void pivot_columns(const Tableau& tab, double* dj, int32_t r, int32_t k, int32_t first,
-                   int32_t last) {
-  const double* pcol = tab.column(k);
-  const double p = pcol[r];
-  const double djk = dj[k];
-  for (int32_t i = first; i < last; ++i) {
-    if (i == k) continue;
-    double* col = tab.column(i);
-    const double o = col[r] / p;
-    dj[i] = dj[i] - o * djk;
-    eliminate(col, pcol, tab.nrow, o);
-    col[r] = o;
-  }
-}
-
-}  // namespace
 
 void chkopt(int32_t ntc, const double* dj, const int32_t* iatub, int32_t& iopt, int32_t& kin,
             double tol) {
-  double best = 0.0;
-  for (int32_t k = 0; k < ntc; ++k) {
-    if (iatub[k] == 1) {
-      // The variable can only fall, which lowers the objective when dj > 0.
-      if (dj[k] > std::fabs(best)) {
-        best = dj[k];
-        kin = k;
-      }
-    } else if (dj[k] <= -std::fabs(best)) {
-      best = dj[k];
-      kin = k;
-    }
-  }
-  iopt = std::fabs(best) < tol ? 1 : 0;
+  const PricingPick pick = price_positions(dj, iatub, 0, ntc);
+  if (pick.kin >= 0) kin = pick.kin;
+  iopt = std::fabs(pick.best) < tol ? 1 : 0;
 }
 
 void rtest(const Tableau& tab, int32_t kin, int32_t& irow, double& theta, int32_t& lcase,
@@ -102,7 +68,7 @@ void rtest(const Tableau& tab, int32_t kin, int32_t& irow, double& theta, int32_
 }
 
 void update(Tableau& tab, double* dj, double& zval, int32_t irow, int32_t kin, double theta,
-            int32_t lcase) {
+            int32_t lcase, SweepTeam* team, PricingTable* pricing) {
   const double* col = tab.column(kin);
   const bool falls = tab.iatub[kin] == 1;
   for (int32_t i = 0; i < tab.nrow; ++i) {
@@ -112,36 +78,49 @@ void update(Tableau& tab, double* dj, double& zval, int32_t irow, int32_t kin, d
   zval = falls ? zval - theta * dj[kin] : zval + theta * dj[kin];
   if (irow == kBoundFlip) {
     tab.iatub[kin] = falls ? 0 : 1;
+    // Only this position's flag changed: every other segment keeps its pick.
+    if (pricing != nullptr) pricing->price_again(dj, tab.iatub, kin);
     return;
   }
   const int32_t v = tab.inonb[kin];
   tab.rhs[irow] = falls ? tab.xupp[v] - theta : tab.xlow[v] + theta;
   std::swap(tab.ibasis[irow], tab.inonb[kin]);
   tab.iatub[kin] = lcase;
-  pivot(tab, dj, irow, kin);
+  pivot(tab, dj, irow, kin, team, pricing);
 }
 
-void pivot(const Tableau& tab, double* dj, int32_t r, int32_t k) {
-  pivot_columns(tab, dj, r, k, 0, tab.ntc);
-  double* pcol = tab.column(k);
-  const double p = pcol[r];
-  dj[k] = -dj[k] / p;
-  for (int32_t j = 0; j < tab.nrow; ++j) pcol[j] = -pcol[j] / p;
-  pcol[r] = 1.0 / p;
+void pivot(const Tableau& tab, double* dj, int32_t r, int32_t k, SweepTeam* team,
+           PricingTable* pricing) {
+  const bool wide = team != nullptr ? team->wide_vectors() : wide_vectors_supported();
+  const int32_t chunk = pricing != nullptr
+                            ? pricing->chunk_segments()
+                            : chunk_segments(tab.ntc, team != nullptr ? team->size() : 1);
+  const SweepTask task =
+      exchange_task(tab.amat, tab.ld, tab.nrow, tab.ntc, dj, tab.iatub, r, k,
+                    pricing != nullptr ? pricing->segment_picks() : nullptr, chunk, wide);
+  if (team != nullptr) {
+    team->sweep(task, pricing);
+  } else {
+    sweep_alone(task, pricing);
+  }
+  finish_exchange(task);
 }
 
-bool iterate(Tableau& tab, double* dj, double& zval, int64_t limit, int32_t& iter, double tol) {
+bool iterate(Tableau& tab, double* dj, double& zval, int64_t limit, int32_t& iter, double tol,
+             SweepTeam& team) {
+  PricingTable pricing(tab.ntc, chunk_segments(tab.ntc, team.size()));
+  pricing.price_all(dj, tab.iatub);
   int32_t kin = 0;
   for (;;) {
     int32_t iopt = 0;
-    chkopt(tab.ntc, dj, tab.iatub, iopt, kin, tol);
+    pricing.choose(iopt, kin, tol);
     if (iopt == 1) return true;
     ++iter;
     int32_t irow = kBoundFlip;
     int32_t lcase = 0;
     double theta = 0.0;
     rtest(tab, kin, irow, theta, lcase, tol);
-    update(tab, dj, zval, irow, kin, theta, lcase);
+    update(tab, dj, zval, irow, kin, theta, lcase, &team, &pricing);
     if (iter > limit) return false;
   }
 }

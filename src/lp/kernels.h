@@ -13,6 +13,9 @@
 
 namespace dgsel {
 
+class PricingTable;
+class SweepTeam;
+
 // The single tolerance of the solver: coefficients, reduced costs and infeasibilities within
 // it count as zero.
 inline constexpr double kLpTol = 1.0e-8;
@@ -59,18 +62,26 @@ void rtest(const Tableau& tab, int32_t kin, int32_t& irow, double& theta, int32_
            double tol);
 
 // Moves the solution by theta along position kin, keeps zval (the objective) current, and on
-// a pivot exchanges the basis bookkeeping and pivots the tableau and dj.
+// a pivot exchanges the basis bookkeeping and pivots the tableau and dj. With `pricing` set it
+// is left holding chkopt's picks for the next iteration.
 void update(Tableau& tab, double* dj, double& zval, int32_t irow, int32_t kin, double theta,
-            int32_t lcase);
+            int32_t lcase, SweepTeam* team = nullptr, PricingTable* pricing = nullptr);
 
 // The exchange step on row r and position k: afterwards position k describes the variable that
 // was basic in row r. dj (ntc entries) is pivoted with the tableau. No test on the pivot entry.
-void pivot(const Tableau& tab, double* dj, int32_t r, int32_t k);
+// The sweep is shared among the team's threads (the calling thread alone without a team); with
+// `pricing` set, the sweep prices the next iteration on the way.
+// The results are the same bits whichever team and instruction path ran it.
+void pivot(const Tableau& tab, double* dj, int32_t r, int32_t k, SweepTeam* team = nullptr,
+           PricingTable* pricing = nullptr);
 
 // One phase's iterations: chkopt; if optimal, stop; else count the iteration, rtest, update,
 // and stop once the count exceeds `limit`. Returns true when pricing found the basis optimal,
-// false when the limit stopped it. `iter` counts from its value on entry.
-bool iterate(Tableau& tab, double* dj, double& zval, int64_t limit, int32_t& iter, double tol);
+// false when the limit stopped it. `iter` counts from its value on entry. Pricing is done by
+// segments (the phase's first scan, then by every pivot's sweep and after every bound flip);
+// it picks the position that chkopt over the whole row would pick.
+bool iterate(Tableau& tab, double* dj, double& zval, int64_t limit, int32_t& iter, double tol,
+             SweepTeam& team);
 
 }  // namespace dgsel
 

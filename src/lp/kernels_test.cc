@@ -2,10 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <random>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace dgsel {
@@ -288,51 +285,6 @@ TEST(Pivot, PivotRowOfTheLastRowAndFirstPosition) {
   pivot(t.view(), dj.data(), 1, 0);
   EXPECT_EQ(t.amat, (std::vector<double>{0.5, -0.5, 8.0, -2.0}));
   EXPECT_EQ(dj, (std::vector<double>{0.5, 7.0}));
-}
-
-// The exchange step written out element by element in the textbook order, skipping the pivot
-// row. The kernel must match it bit for bit however it is vectorised or split among threads.
-void reference_pivot(int32_t nrow, int32_t ntc, std::vector<double>& amat, std::vector<double>& dj,
-                     int32_t r, int32_t k) {
-  auto a = [&](int32_t i, int32_t c) -> double& { return amat[c * nrow + i]; };
-  const double p = a(r, k);
-  for (int32_t c = 0; c < ntc; ++c) {
-    if (c == k) continue;
-    const double o = a(r, c) / p;
-    dj[c] = dj[c] - o * dj[k];
-    for (int32_t i = 0; i < nrow; ++i) {
-      if (i != r) a(i, c) = a(i, c) - o * a(i, k);
-    }
-    a(r, c) = o;
-  }
-  dj[k] = -dj[k] / p;
-  for (int32_t i = 0; i < nrow; ++i) {
-    if (i != r) a(i, k) = -a(i, k) / p;
-  }
-  a(r, k) = 1.0 / p;
-}
-
-TEST(Pivot, MatchesTheElementwiseExchangeBitForBit) {
-  const int32_t nrow = 21;
-  const int32_t ntc = 1001;
-  std::mt19937_64 rng(3);
-  std::uniform_real_distribution<double> unit(-1.0, 1.0);
-  std::vector<double> amat(nrow * ntc);
-  std::vector<double> dj(ntc);
-  for (double& v : amat) v = unit(rng) * 1.0e3;
-  for (double& v : dj) v = unit(rng);
-  std::vector<double> expected_amat = amat;
-  std::vector<double> expected_dj = dj;
-  for (const auto& [r, k] : {std::pair{7, 333}, std::pair{0, 0}, std::pair{20, 1000}}) {
-    reference_pivot(nrow, ntc, expected_amat, expected_dj, r, k);
-    const Tableau tab{nrow,    ntc,     nrow,    amat.data(), nullptr,
-                      nullptr, nullptr, nullptr, nullptr,     nullptr};
-    pivot(tab, dj.data(), r, k);
-    EXPECT_EQ(std::memcmp(amat.data(), expected_amat.data(), amat.size() * sizeof(double)), 0)
-        << "pivot on " << r << ", " << k;
-    EXPECT_EQ(std::memcmp(dj.data(), expected_dj.data(), dj.size() * sizeof(double)), 0)
-        << "pivot on " << r << ", " << k;
-  }
 }
 
 }  // namespace

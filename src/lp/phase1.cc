@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "lp/kernels.h"
 
@@ -56,39 +57,55 @@ void drop_artificial_positions(const Tableau& tab, int32_t nvar) {
 
 void phase1(int32_t nvar, int32_t& nrow, double* amat, double* rhs, double* dj, double* xlow,
             double* xupp, int32_t* ibasis, int32_t* inonb, int32_t* iatub, int32_t& ifeas,
-            int32_t& iter1, int32_t& itlim, double tol, int32_t iterations_per_row) {
+            int32_t& iter1, int32_t& itlim, double tol, int32_t iterations_per_row,
+            SweepTeam& team) {
   Tableau tab{nrow, nvar, nrow, amat, rhs, xlow, xupp, ibasis, inonb, iatub};
   // Every variable starts on the bound nearer to zero, the lower one when both are as near.
   for (int32_t j = 0; j < nvar; ++j) {
     inonb[j] = j;
     iatub[j] = std::fabs(xupp[j]) < std::fabs(xlow[j]) ? 1 : 0;
-    dj[j] = 0.0;
   }
+  // Row i's residual is rhs(i) minus the sum over j of amat(i,j) times x(j), each sum its own
+  // accumulator taking the terms in column order. All rows are summed in one pass down the
+  // columns, which reads the tableau in memory order and gives each sum the same terms in the
+  // same order as a pass along the row would.
+  std::vector<double> row_sum(static_cast<std::size_t>(nrow), 0.0);
+  for (int32_t j = 0; j < nvar; ++j) {
+    const double x = iatub[j] == 1 ? xupp[j] : xlow[j];
+    const double* col = tab.column(j);
+    for (int32_t i = 0; i < nrow; ++i) row_sum[i] += col[i] * x;
+  }
+  std::vector<char> negative(static_cast<std::size_t>(nrow));
   double sinf = 0.0;
   for (int32_t i = 0; i < nrow; ++i) {
     ibasis[i] = nvar + i;
-    double s = 0.0;
-    for (int32_t j = 0; j < nvar; ++j) s += tab.at(i, j) * (iatub[j] == 1 ? xupp[j] : xlow[j]);
-    const double res = rhs[i] - s;
+    const double res = rhs[i] - row_sum[i];
     rhs[i] = res;
     // The artificial of a non-negative residual has cost +1, that of a negative one -1; a NaN
     // residual goes with the negative ones. fmin keeps its lower bound finite even then.
-    if (res >= 0.0) {
+    negative[i] = res >= 0.0 ? 0 : 1;
+    if (negative[i] == 0) {
       xlow[nvar + i] = 0.0;
       xupp[nvar + i] = kArtificialFactor * std::fmax(res, kArtificialUpperFloor);
-      for (int32_t j = 0; j < nvar; ++j) dj[j] = dj[j] - tab.at(i, j);
     } else {
       xlow[nvar + i] = kArtificialFactor * std::fmin(res, kArtificialLowerCeiling);
       xupp[nvar + i] = 0.0;
-      for (int32_t j = 0; j < nvar; ++j) dj[j] = dj[j] + tab.at(i, j);
     }
     sinf = sinf + std::fabs(res);
+  }
+  // dj(j) = 0, then minus amat(i,j) for each row of cost +1 and plus it for each row of cost
+  // -1, row after row.
+  for (int32_t j = 0; j < nvar; ++j) {
+    const double* col = tab.column(j);
+    double d = 0.0;
+    for (int32_t i = 0; i < nrow; ++i) d = negative[i] == 0 ? d - col[i] : d + col[i];
+    dj[j] = d;
   }
   iter1 = 0;
   itlim = 0;
   const int64_t limit = static_cast<int64_t>(iterations_per_row) * nrow;
   // Phase 1 goes on past a zero sinf until pricing finds no improving column.
-  if (!iterate(tab, dj, sinf, limit, iter1, tol)) {
+  if (!iterate(tab, dj, sinf, limit, iter1, tol, team)) {
     itlim = 1;
     return;
   }
@@ -97,11 +114,12 @@ void phase1(int32_t nvar, int32_t& nrow, double* amat, double* rhs, double* dj, 
     return;
   }
   ifeas = 1;
-  drvout(nvar, nrow, amat, rhs, dj, xlow, xupp, ibasis, inonb, iatub, tol);
+  drvout(nvar, nrow, amat, rhs, dj, xlow, xupp, ibasis, inonb, iatub, tol, &team);
 }
 
 void drvout(int32_t nvar, int32_t& nrow, double* amat, double* rhs, double* dj, const double* xlow,
-            const double* xupp, int32_t* ibasis, int32_t* inonb, int32_t* iatub, double tol) {
+            const double* xupp, int32_t* ibasis, int32_t* inonb, int32_t* iatub, double tol,
+            SweepTeam* team) {
   // Columns stay nrow-on-entry apart until the compaction packs them.
   Tableau tab{nrow, nvar, nrow, amat, rhs, xlow, xupp, ibasis, inonb, iatub};
   int32_t i = 0;
@@ -114,7 +132,7 @@ void drvout(int32_t nvar, int32_t& nrow, double* amat, double* rhs, double* dj, 
     if (n >= 0) {
       // The entering variable stays on its bound; the artificial's leftover value, at most
       // tol in sum, is dropped, so no other row's value changes.
-      pivot(tab, dj, i, n);
+      pivot(tab, dj, i, n, team);
       const int32_t v = inonb[n];
       rhs[i] = iatub[n] == 1 ? xupp[v] : xlow[v];
       std::swap(ibasis[i], inonb[n]);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lp/kernels.h"
+#include "lp/team.h"
 
 namespace dgsel {
 namespace {
@@ -19,6 +20,7 @@ struct ArtificialCase {
 };
 
 TEST(Phase1, ArtificialBoundsFollowTheStartingResidual) {
+  SweepTeam one_thread(1, true);
   const std::vector<ArtificialCase> cases = {
       {"residual -3", -3.0, -1.0e6, 0.0, 0},
       {"residual -2e5", -2.0e5, -2.0e6, 0.0, 0},
@@ -37,7 +39,7 @@ TEST(Phase1, ArtificialBoundsFollowTheStartingResidual) {
     std::vector<int32_t> ibasis(1), inonb(1), iatub(1);
     int32_t ifeas = -1, iter1 = -1, itlim = -1;
     phase1(1, nrow, amat.data(), rhs.data(), dj.data(), xlow.data(), xupp.data(), ibasis.data(),
-           inonb.data(), iatub.data(), ifeas, iter1, itlim, kLpTol, 100000);
+           inonb.data(), iatub.data(), ifeas, iter1, itlim, kLpTol, 100000, one_thread);
     EXPECT_EQ(xlow[1], c.low) << c.name;
     EXPECT_EQ(xupp[1], c.up) << c.name;
     EXPECT_EQ(ifeas, c.ifeas) << c.name;
@@ -46,6 +48,7 @@ TEST(Phase1, ArtificialBoundsFollowTheStartingResidual) {
 }
 
 TEST(Phase1, InfeasibilityAboveTheToleranceOnly) {
+  SweepTeam one_thread(1, true);
   // x fixed at 0 and x = r: the artificial keeps the value r, the total infeasibility.
   const struct {
     double r;
@@ -61,13 +64,14 @@ TEST(Phase1, InfeasibilityAboveTheToleranceOnly) {
     std::vector<int32_t> ibasis(1), inonb(1), iatub(1);
     int32_t ifeas = -1, iter1 = -1, itlim = -1;
     phase1(1, nrow, amat.data(), rhs.data(), dj.data(), xlow.data(), xupp.data(), ibasis.data(),
-           inonb.data(), iatub.data(), ifeas, iter1, itlim, kLpTol, 100000);
+           inonb.data(), iatub.data(), ifeas, iter1, itlim, kLpTol, 100000, one_thread);
     EXPECT_EQ(ifeas, c.ifeas) << "sinf " << c.r;
     EXPECT_EQ(iter1, 1) << "sinf " << c.r;  // one bound flip over the empty range
   }
 }
 
 TEST(Phase1, VariablesStartOnTheBoundNearerToZero) {
+  SweepTeam one_thread(1, true);
   // x0 in [-2, 1] starts at 1, x1 in [-1, 1] at -1; x2 is fixed at 5 and alone has a
   // coefficient, so the row holds at the start and only a zero-length flip of x2 follows.
   int32_t nrow = 1;
@@ -79,7 +83,7 @@ TEST(Phase1, VariablesStartOnTheBoundNearerToZero) {
   std::vector<int32_t> ibasis(1), inonb(3), iatub(3);
   int32_t ifeas = -1, iter1 = -1, itlim = -1;
   phase1(3, nrow, amat.data(), rhs.data(), dj.data(), xlow.data(), xupp.data(), ibasis.data(),
-         inonb.data(), iatub.data(), ifeas, iter1, itlim, kLpTol, 100000);
+         inonb.data(), iatub.data(), ifeas, iter1, itlim, kLpTol, 100000, one_thread);
   ASSERT_EQ(ifeas, 1);
   EXPECT_EQ(iter1, 1);
   EXPECT_EQ(nrow, 1);
@@ -93,6 +97,7 @@ TEST(Phase1, VariablesStartOnTheBoundNearerToZero) {
 }
 
 TEST(Phase1, IterationLimitStopsRightAfterTheIterationPastIt) {
+  SweepTeam one_thread(1, true);
   // x0 + x1 = 1 with both in [0, 1] takes two iterations (a flip of x1, then a degenerate
   // pivot of x0): a limit of one per row stops after the second.
   for (const int32_t per_row : {1, 2}) {
@@ -105,7 +110,7 @@ TEST(Phase1, IterationLimitStopsRightAfterTheIterationPastIt) {
     std::vector<int32_t> ibasis(1), inonb(2), iatub(2);
     int32_t ifeas = -1, iter1 = -1, itlim = -1;
     phase1(2, nrow, amat.data(), rhs.data(), dj.data(), xlow.data(), xupp.data(), ibasis.data(),
-           inonb.data(), iatub.data(), ifeas, iter1, itlim, kLpTol, per_row);
+           inonb.data(), iatub.data(), ifeas, iter1, itlim, kLpTol, per_row, one_thread);
     EXPECT_EQ(iter1, 2) << per_row;
     EXPECT_EQ(itlim, per_row == 1 ? 1 : 0) << per_row;
     EXPECT_EQ(ifeas, per_row == 1 ? -1 : 1) << per_row;

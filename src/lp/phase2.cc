@@ -6,7 +6,8 @@ namespace dgsel {
 
 void phase2(int32_t nnb, int32_t nrow, double* amat, double* rhs, double* cost, const double* xlow,
             const double* xupp, double& objval, int32_t* ibasis, int32_t* inonb, int32_t* iatub,
-            int32_t& iter2, int32_t& itlim, double tol, int32_t iterations_per_row, double* w) {
+            int32_t& iter2, int32_t& itlim, double tol, int32_t iterations_per_row, double* w,
+            SweepTeam& team) {
   Tableau tab{nrow, nnb, nrow, amat, rhs, xlow, xupp, ibasis, inonb, iatub};
   for (int32_t k = 0; k < nnb; ++k) {
     const double* col = tab.column(k);
@@ -29,7 +30,7 @@ void phase2(int32_t nnb, int32_t nrow, double* amat, double* rhs, double* cost, 
   iter2 = 0;
   itlim = 0;
   const int64_t limit = static_cast<int64_t>(iterations_per_row) * nrow;
-  if (!iterate(tab, cost, objval, limit, iter2, tol)) itlim = 1;
+  if (!iterate(tab, cost, objval, limit, iter2, tol, team)) itlim = 1;
 }
 
 }  // namespace dgsel

@@ -10,6 +10,7 @@
 #include "lp/phase2.h"
 #include "lp/scaling.h"
 #include "lp/stndrd.h"
+#include "lp/team.h"
 #include "textio/items.h"
 
 namespace dgsel {
@@ -60,13 +61,15 @@ void simplx(int32_t maxflg, int32_t ncol, int32_t& nrow, double* amat, double* r
   int32_t nvar = 0;
   stndrd(nvar, ncol, nrow, amat, rhs, cost, xlow, xupp, ctype, kLpTol);
 
+  SweepTeam team(sweep_thread_count(context.threads, static_cast<int64_t>(nrow) * nvar),
+                 context.wide_vectors);
   int32_t ifeas = 0;
   int32_t iter1 = 0;
   int32_t itlim = 0;
   phase1(nvar, nrow, amat, rhs, dj.data(), xlow, xupp, ibasis.data(), inonb.data(), iatub.data(),
-         ifeas, iter1, itlim, kLpTol, context.iterations_per_row);
+         ifeas, iter1, itlim, kLpTol, context.iterations_per_row, team);
   if (context.stats != nullptr) {
-    *context.stats = SolverStats{iter1, 0, nrow, nvar};
+    *context.stats = SolverStats{iter1, 0, nrow, nvar, 0.0, team.size(), team.wide_vectors()};
   }
   if (itlim == 1) fail(context, {OutItem::text(kPhase1Limit)});
   if (ifeas == 0) fail(context, {OutItem::text(kNoFeasible), OutItem::integer(iter1)});
@@ -76,7 +79,7 @@ void simplx(int32_t maxflg, int32_t ncol, int32_t& nrow, double* amat, double* r
   const int32_t nnb = nvar - nrow;
   int32_t iter2 = 0;
   phase2(nnb, nrow, amat, rhs, cost, xlow, xupp, objval, ibasis.data(), inonb.data(), iatub.data(),
-         iter2, itlim, kLpTol, context.iterations_per_row, dj.data());
+         iter2, itlim, kLpTol, context.iterations_per_row, dj.data(), team);
   if (context.stats != nullptr) {
     context.stats->iter2 = iter2;
     context.stats->objval = objval;

@@ -12,20 +12,26 @@ namespace dgsel {
 // What a finished solve counted, for tests and benchmarks. Filled as far as the solve got when
 // a failure stops the run.
 struct SolverStats {
-  int32_t iter1 = 0;        // phase-1 iterations (bound flips included)
-  int32_t iter2 = 0;        // phase-2 iterations
-  int32_t nrow_phase2 = 0;  // rows left after the redundant ones were deleted
-  int32_t nvar = 0;         // structural and slack variables
-  double objval = 0.0;      // the minimised objective at the optimum
+  int32_t iter1 = 0;          // phase-1 iterations (bound flips included)
+  int32_t iter2 = 0;          // phase-2 iterations
+  int32_t nrow_phase2 = 0;    // rows left after the redundant ones were deleted
+  int32_t nvar = 0;           // structural and slack variables
+  double objval = 0.0;        // the minimised objective at the optimum
+  int32_t threads = 0;        // threads that shared the sweeps
+  bool wide_vectors = false;  // whether the sweeps took the 256-bit path
 };
 
-// What a solve needs besides the LP itself: where its failure messages go, and the
-// iteration limit per row (100000 in the program; tests may lower it).
+// What a solve needs besides the LP itself: where its failure messages go, the iteration
+// limit per row (100000 in the program; tests may lower it), and how the tableau sweeps run.
+// Neither the thread count nor the instruction path changes a single bit of the results;
+// tests and benchmarks set them to show that and to measure.
 struct SolverContext {
   Console& console;
   Diagnostics& diag;
   int32_t iterations_per_row = 100000;
   SolverStats* stats = nullptr;  // filled when set
+  int32_t threads = 0;           // sweeping threads; 0: chosen from the cores and the LP's size
+  bool wide_vectors = true;      // false keeps the sweeps on the baseline x86-64 instructions
 };
 
 // Solves: minimise (maxflg != 1) or maximise (maxflg == 1) sum cost(j) x(j)
