@@ -2,11 +2,13 @@
 // independent primal simplex on the same LP, and the pivot kernel timed against a plain pass
 // over the same memory.
 //
-//   lp_bench [--small] [--no-reference] [--no-solve] [benchmark flags]
+//   lp_bench [--small] [--no-reference] [--no-solve] [--threads N] [--baseline]
+//            [benchmark flags]
 //
 // --small divides the candidate counts and numbers to select by 10; --no-reference skips the
 // reference solver (about 90 s on the full two-group LP); --no-solve runs the kernel
-// benchmarks only.
+// benchmarks only; --threads N sweeps with N threads (0, the default: as the program
+// chooses); --baseline keeps the sweeps on the baseline x86-64 instructions.
 #include <benchmark/benchmark.h>
 #include <glpk.h>
 #include <sys/resource.h>
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <random>
@@ -21,61 +24,16 @@
 #include <string>
 #include <vector>
 
+#include "bench/selection_data.h"
 #include "lp/kernels.h"
 #include "lp/model.h"
 #include "lp/simplx.h"
+#include "lp/team.h"
 #include "textio/console.h"
 #include "textio/diag.h"
 
 namespace dgsel {
 namespace {
-
-struct RunShape {
-  const char* name;
-  int32_t lptype;
-  int32_t ntrait;
-  int32_t ncand[2];
-  int32_t nsel[2];
-};
-
-// Desired gains 1, 0.5, 0, 0.5, 0, ...: the reference trait first, half of the others held at
-// zero response.
-std::vector<double> desired_gains(int32_t ntrait) {
-  std::vector<double> dgain(ntrait);
-  dgain[0] = 1.0;
-  for (int32_t t = 1; t < ntrait; ++t) dgain[t] = t % 2 == 1 ? 0.5 : 0.0;
-  return dgain;
-}
-
-// EBVs of neighbouring traits correlated 0.5, standard deviation 10, three decimals as in a data
-// file; then centred per group, so that equal shares meet every proportionality row and the
-// LP is feasible.
-std::vector<double> generate_ebv(const RunShape& shape, uint64_t seed) {
-  std::mt19937_64 rng(seed);
-  std::normal_distribution<double> normal(0.0, 1.0);
-  const double rho = 0.5;
-  const double rest = std::sqrt(1.0 - rho * rho);
-  const int32_t ngroup = shape.lptype == 0 ? 2 : 1;
-  std::vector<double> ebv;
-  for (int32_t g = 0; g < ngroup; ++g) {
-    const std::size_t first = ebv.size();
-    std::vector<double> mean(shape.ntrait, 0.0);
-    for (int32_t i = 0; i < shape.ncand[g]; ++i) {
-      double z = normal(rng);
-      for (int32_t t = 0; t < shape.ntrait; ++t) {
-        if (t > 0) z = rho * z + rest * normal(rng);
-        const double v = std::round(10.0 * z * 1000.0) / 1000.0;
-        ebv.push_back(v);
-        mean[t] += v;
-      }
-    }
-    for (std::size_t k = first; k < ebv.size(); ++k) {
-      const int32_t t = static_cast<int32_t>((k - first) % shape.ntrait);
-      ebv[k] -= mean[t] / shape.ncand[g];
-    }
-  }
-  return ebv;
-}
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -137,7 +95,7 @@ struct Generated {
 };
 
 Generated generate(const RunShape& run) {
-  Generated g{generate_ebv(run, 20240601), desired_gains(run.ntrait), {}};
+  Generated g{generate_ebv(run, kSelectionSeed), desired_gains(run.ntrait), {}};
   g.input = SelectionInput{run.lptype,
                            run.ntrait,
                            g.dgain.data(),
@@ -154,7 +112,7 @@ struct SimplxResult {
   double objective;
 };
 
-SimplxResult time_simplx(const RunShape& run, LpArrays& lp) {
+SimplxResult time_simplx(const RunShape& run, LpArrays& lp, int32_t threads, bool wide) {
   const Generated g = generate(run);
   auto start = std::chrono::steady_clock::now();
   const SelectionShape shape = build_selection_lp(g.input, lp);
@@ -164,7 +122,7 @@ SimplxResult time_simplx(const RunShape& run, LpArrays& lp) {
   Console console{no_input, std::cout};
   Diagnostics diag(std::cerr);
   SolverStats stats;
-  SolverContext context{console, diag, 100000, &stats};
+  SolverContext context{console, diag, 100000, &stats, threads, wide};
   int32_t nrow = shape.nrow;
   double objval = 0.0;
   start = std::chrono::steady_clock::now();
@@ -175,10 +133,10 @@ SimplxResult time_simplx(const RunShape& run, LpArrays& lp) {
               build_seconds);
   std::printf(
       "  simplx     %9.3f s  phase 1 %d + phase 2 %d iterations (%.3f ms each), "
-      "%d rows in phase 2, objective %.12g, peak RSS so far %ld MiB\n",
+      "%d rows in phase 2, objective %.12g, %d threads%s, peak RSS so far %ld MiB\n",
       result.seconds, stats.iter1, stats.iter2,
       1000.0 * result.seconds / (stats.iter1 + stats.iter2), stats.nrow_phase2, result.objective,
-      peak_rss_mib());
+      stats.threads, stats.wide_vectors ? " wide" : "", peak_rss_mib());
   std::fflush(stdout);
   return result;
 }
@@ -196,11 +154,12 @@ void compare_with_reference(const RunShape& run, const SimplxResult& mine, LpArr
   std::fflush(stdout);
 }
 
-// The pivot on the full 21 x 100000 tableau. Pivoting twice on the same entry comes back to
-// (nearly) the same tableau, so the values stay bounded however long the benchmark runs.
-void BM_PivotFullTableau(benchmark::State& state) {
+// The pivot on a 21-row tableau (range(0) columns, range(1) threads). Pivoting twice on the
+// same entry comes back to (nearly) the same tableau, so the values stay bounded however long
+// the benchmark runs.
+void BM_Pivot(benchmark::State& state) {
   const int32_t nrow = kLpMaxRows;
-  const int32_t ntc = kLpMaxColumns;
+  const int32_t ntc = static_cast<int32_t>(state.range(0));
   std::vector<double> amat(static_cast<std::size_t>(nrow) * ntc);
   std::vector<double> dj(ntc);
   std::mt19937_64 rng(7);
@@ -212,14 +171,18 @@ void BM_PivotFullTableau(benchmark::State& state) {
   amat[static_cast<std::size_t>(k) * nrow + r] = 2.0;
   const Tableau tab{nrow,    ntc,     nrow,    amat.data(), nullptr,
                     nullptr, nullptr, nullptr, nullptr,     nullptr};
+  SweepTeam team(static_cast<int32_t>(state.range(1)), true);
   for (auto _ : state) {
-    pivot(tab, dj.data(), r, k);
+    pivot(tab, dj.data(), r, k, &team);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 2 *
                           static_cast<int64_t>(amat.size() * sizeof(double)));
 }
-BENCHMARK(BM_PivotFullTableau)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pivot)
+    ->ArgsProduct({{kLpMaxColumns, kLpMaxColumns / 8}, {1, 2, 4, 6, 8, 12}})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 // A plain pass that reads and writes the same 16.8 MB once: the floor for the pivot.
 void BM_StreamSameMemory(benchmark::State& state) {
@@ -242,6 +205,8 @@ int main(int argc, char** argv) {
   bool small = false;
   bool with_reference = true;
   bool solve = true;
+  int32_t threads = 0;
+  bool wide = true;
   std::vector<char*> rest = {argv[0]};
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--small") == 0) {
@@ -250,6 +215,10 @@ int main(int argc, char** argv) {
       with_reference = false;
     } else if (std::strcmp(argv[i], "--no-solve") == 0) {
       solve = false;
+    } else if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {
+      threads = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--baseline") == 0) {
+      wide = false;
     } else {
       rest.push_back(argv[i]);
     }
@@ -264,7 +233,9 @@ int main(int argc, char** argv) {
     dgsel::LpArrays lp;
     std::vector<dgsel::SimplxResult> mine;
     try {
-      for (const dgsel::RunShape& run : runs) mine.push_back(dgsel::time_simplx(run, lp));
+      for (const dgsel::RunShape& run : runs) {
+        mine.push_back(dgsel::time_simplx(run, lp, threads, wide));
+      }
     } catch (const dgsel::RunStopped&) {
       std::printf("the solver stopped the run\n");
       return 1;

@@ -1,0 +1,429 @@
+// The program's whole run (read -> solve -> report) on the largest data file it handles, timed
+// in the same run as a general LP solver's dual simplex on the same LP, written as an MPS file.
+//
+//   run_bench [--threads N] [--small] [--datagen | --data FILE] [--no-clp] [--keep]
+//
+// The data file holds LP type 0 with 40000 male and 60000 female candidates, 20 traits, 200
+// and 2000 to select, EBVs from the generator that lp_bench solves (centred per group);
+// --datagen takes them from tools/datagen instead (not centred: an easier LP for a dual
+// simplex), --data FILE reads that file. --threads N sweeps with N threads (0, the default:
+// as the program chooses); --small divides the candidate counts and numbers to select by 10;
+// --no-clp skips the command-line LP solver `clp` (bench/run_clp_compare.sh installs it);
+// --keep leaves the data, MPS and report files in the work directory. Linux only: it reads
+// /proc for the peak memory of the run.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <barrier>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/selection_data.h"
+#include "driver/datafile.h"
+#include "driver/run.h"
+#include "lp/kernels.h"
+#include "lp/model.h"
+#include "lp/pricing.h"
+#include "lp/simplx.h"
+#include "lp/team.h"
+#include "textio/console.h"
+#include "textio/diag.h"
+#include "textio/files.h"
+#include "tools/datagen.h"
+
+namespace dgsel {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+struct Options {
+  int32_t threads = 0;
+  bool small = false;
+  bool datagen = false;
+  bool clp = true;
+  bool keep = false;
+  std::string data_file;
+};
+
+// The full-scale selection: LP type 0, 40000 males and 60000 females, 20 traits, 200 and
+// 2000 to select (a tenth of each with --small).
+std::string generated_data_file(const Options& options) {
+  const int32_t d = options.small ? 10 : 1;
+  const RunShape shape{"", 0, 20, {40000 / d, 60000 / d}, {200 / d, 2000 / d}};
+  if (!options.datagen) return selection_data_file(shape, kSelectionSeed);
+  DataFileOptions data;
+  data.lptype = shape.lptype;
+  data.ntrait = shape.ntrait;
+  data.ncand[0] = shape.ncand[0];
+  data.ncand[1] = shape.ncand[1];
+  data.nsel[0] = shape.nsel[0];
+  data.nsel[1] = shape.nsel[1];
+  data.seed = kSelectionSeed;
+  return generate_data_file(data);
+}
+
+// The peak resident memory since the last reset, from /proc (kB); the reset makes the peak
+// the current size, so that what the benchmark set up before does not count.
+void reset_peak_memory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+long peak_memory_mib() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6) / 1024;
+  }
+  return -1;
+}
+
+struct Quiet {
+  std::istringstream in;
+  std::ostringstream out;
+  Console console{in, out};
+  Diagnostics diag{std::cerr};
+};
+
+// Reads the data file the way the program does and builds its LP.
+std::unique_ptr<RunTables> read_and_build(const std::string& data_path, SelectionShape& shape) {
+  auto tables = std::make_unique<RunTables>();
+  Quiet quiet;
+  FileLineSource data(data_path, quiet.diag);
+  read_data_file(data, tables->params, tables->candidates, tables->stats, quiet.console,
+                 quiet.diag);
+  shape = build_selection_lp(selection_input(*tables), tables->lp);
+  return tables;
+}
+
+// The LP as built, in (free) MPS: the maximisation turned into the minimisation of the
+// negated objective, so the other solver's optimum is minus ours.
+void write_mps(const LpArrays& lp, const SelectionShape& shape, const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  if (f == nullptr) {
+    std::perror(path.c_str());
+    std::exit(1);
+  }
+  std::fprintf(f, "NAME DGSEL\nROWS\n N OBJ\n");
+  for (int32_t i = 0; i < shape.nrow; ++i) std::fprintf(f, " E R%d\n", i + 1);
+  std::fprintf(f, "COLUMNS\n");
+  for (int32_t j = 0; j < shape.ncol; ++j) {
+    std::fprintf(f, " C%d OBJ %.17g\n", j + 1, -lp.cost[j]);
+    for (int32_t i = 0; i < shape.nrow; ++i) {
+      const double a = lp.amat[static_cast<std::size_t>(j) * shape.nrow + i];
+      if (a != 0.0) std::fprintf(f, " C%d R%d %.17g\n", j + 1, i + 1, a);
+    }
+  }
+  std::fprintf(f, "RHS\n");
+  for (int32_t i = 0; i < shape.nrow; ++i) {
+    if (lp.rhs[i] != 0.0) std::fprintf(f, " RHS R%d %.17g\n", i + 1, lp.rhs[i]);
+  }
+  std::fprintf(f, "BOUNDS\n");
+  for (int32_t j = 0; j < shape.ncol; ++j) {
+    // The reader takes a lower bound of 0 without a line, and mistakes "LO BND C1 0" for a
+    // line without a column name.
+    if (lp.xlow[j] != 0.0) std::fprintf(f, " LO BND C%d %.17g\n", j + 1, lp.xlow[j]);
+    std::fprintf(f, " UP BND C%d %.17g\n", j + 1, lp.xupp[j]);
+  }
+  std::fprintf(f, "ENDATA\n");
+  std::fclose(f);
+}
+
+struct WholeRun {
+  double seconds;
+  long peak_mib;
+  std::size_t report_bytes;
+};
+
+// What the program does after the dialogue: the tables, the data file, the solve, the report
+// file. Timed from the tables' allocation to the report file's close.
+WholeRun time_whole_run(const std::string& data_path, const std::string& report_path,
+                        int32_t threads) {
+  reset_peak_memory();
+  Quiet quiet;
+  const auto start = Clock::now();
+  const auto tables = std::make_unique<RunTables>();
+  SolverContext solver{quiet.console, quiet.diag};
+  solver.threads = threads;
+  FileLineSource data(data_path, quiet.diag);
+  const std::string report = select_and_report(data, *tables, solver);
+  write_report_file(report_path, report, quiet.diag);
+  return {seconds_since(start), peak_memory_mib(), report.size()};
+}
+
+struct Solve {
+  double seconds;
+  SolverStats stats;
+  double objective;
+};
+
+Solve time_solve(const std::string& data_path, int32_t threads) {
+  SelectionShape shape{};
+  const auto tables = read_and_build(data_path, shape);
+  LpArrays& lp = tables->lp;
+  Quiet quiet;
+  Solve out{};
+  SolverContext context{quiet.console, quiet.diag, 100000, &out.stats, threads};
+  int32_t nrow = shape.nrow;
+  double objval = 0.0;
+  const auto start = Clock::now();
+  simplx(1, shape.ncol, nrow, lp.amat.data(), lp.rhs.data(), lp.ctype.data(), lp.cost.data(),
+         lp.xlow.data(), lp.xupp.data(), lp.lpval[0].data(), objval, context);
+  out.seconds = seconds_since(start);
+  out.objective = -objval;
+  return out;
+}
+
+// A read and a write of every element, `threads` threads each on its own share, the way the
+// fastest plain loop on this machine does it (256-bit where the processor has it): the floor
+// for one pivot over the same memory. The best of `repeats` passes, in ms.
+[[gnu::target("avx2")]] void scale_wide(double* a, std::size_t n, double f) {
+  for (std::size_t i = 0; i < n; ++i) a[i] = a[i] * f;
+}
+void scale_baseline(double* a, std::size_t n, double f) {
+  for (std::size_t i = 0; i < n; ++i) a[i] = a[i] * f;
+}
+
+double stream_ms(std::vector<double>& a, int32_t threads, int32_t repeats) {
+  const bool wide = wide_vectors_supported();
+  std::barrier sync(threads);
+  std::vector<double> times(repeats);
+  auto pass = [&](int32_t t, bool timer) {
+    const std::size_t first = a.size() * t / threads;
+    const std::size_t last = a.size() * (t + 1) / threads;
+    double f = 2.0;
+    for (int32_t rep = 0; rep < repeats; ++rep) {
+      sync.arrive_and_wait();
+      const auto start = Clock::now();
+      if (wide) {
+        scale_wide(a.data() + first, last - first, f);
+      } else {
+        scale_baseline(a.data() + first, last - first, f);
+      }
+      sync.arrive_and_wait();
+      if (timer) times[rep] = seconds_since(start);
+      f = 1.0 / f;
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (int32_t t = 1; t < threads; ++t) helpers.emplace_back(pass, t, false);
+  pass(0, true);
+  for (std::thread& h : helpers) h.join();
+  return 1000.0 * *std::min_element(times.begin(), times.end());
+}
+
+// One pivot with the next iteration's pricing on a random tableau of the LP's shape, the sweep
+// shared by `threads` threads; pivoting twice on the same entry comes back to (nearly) the
+// same tableau. Measured in turns with the streaming bound over the same memory, so that both
+// see the same load on the machine; the best of each, in ms.
+struct PivotTiming {
+  double pivot_ms;
+  double stream_ms;
+};
+
+PivotTiming time_pivot(int32_t nrow, int32_t ntc, int32_t threads) {
+  std::vector<double> amat(static_cast<std::size_t>(nrow) * ntc);
+  std::vector<double> dj(ntc);
+  std::vector<int32_t> iatub(ntc);
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  for (double& a : amat) a = unit(rng);
+  for (double& d : dj) d = unit(rng);
+  for (int32_t& f : iatub) f = rng() % 50 == 0 ? 1 : 0;  // most variables at their lower bound
+  const int32_t r = nrow / 2;
+  const int32_t k = ntc / 3;
+  amat[static_cast<std::size_t>(k) * nrow + r] = 2.0;
+  const Tableau tab{nrow,    ntc,     nrow,    amat.data(), nullptr,
+                    nullptr, nullptr, nullptr, nullptr,     iatub.data()};
+  std::vector<double> memory(amat.size(), 1.0);
+  PivotTiming best{1e300, 1e300};
+  for (int32_t turn = 0; turn < 5; ++turn) {
+    {
+      SweepTeam team(threads, true);
+      PricingTable pricing(ntc, chunk_segments(ntc, threads));
+      for (int32_t rep = 0; rep < 20; ++rep) {
+        const auto start = Clock::now();
+        pivot(tab, dj.data(), r, k, &team, &pricing);
+        best.pivot_ms = std::min(best.pivot_ms, 1000.0 * seconds_since(start));
+      }
+    }
+    best.stream_ms = std::min(best.stream_ms, stream_ms(memory, threads, 20));
+  }
+  return best;
+}
+
+struct ClpRun {
+  bool ran = false;
+  double wall_seconds = 0.0;
+  std::optional<double> solve_seconds;  // as the solver reports it
+  std::optional<double> objective;
+  std::string status;
+  long iterations = -1;
+  long peak_mib = 0;
+};
+
+// Runs `clp file -dualsimplex` with its defaults, its output into `log_path`.
+ClpRun run_clp(const std::string& mps_path, const std::string& log_path) {
+  ClpRun out;
+  const auto start = Clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::FILE* log = std::freopen(log_path.c_str(), "w", stdout);
+    if (log == nullptr) _exit(127);
+    execlp("clp", "clp", mps_path.c_str(), "-dualsimplex", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int wstatus = 0;
+  rusage usage{};
+  if (pid < 0 || wait4(pid, &wstatus, 0, &usage) != pid) return out;
+  out.wall_seconds = seconds_since(start);
+  out.peak_mib = usage.ru_maxrss / 1024;
+  if (!WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0) return out;
+  out.ran = true;
+  // "Optimal objective -11.7 - 12345 iterations time 4.32" (with or without presolve lines).
+  std::ifstream log(log_path);
+  std::string line;
+  while (std::getline(log, line)) {
+    const std::size_t at = line.find(" objective ");
+    if (at == std::string::npos) continue;
+    out.status = line.substr(0, at);
+    out.objective = std::atof(line.c_str() + at + 11);
+    const std::size_t count = line.find(" - ", at);
+    if (count != std::string::npos) out.iterations = std::atol(line.c_str() + count + 3);
+    const std::size_t time = line.rfind(" time ");
+    if (time != std::string::npos) out.solve_seconds = std::atof(line.c_str() + time + 6);
+  }
+  return out;
+}
+
+int run(const Options& options) {
+  char dir_template[] = "/tmp/dgsel_run_bench.XXXXXX";
+  if (mkdtemp(dir_template) == nullptr) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  const std::string dir = dir_template;
+  const std::string data_path = options.data_file.empty() ? dir + "/data.txt" : options.data_file;
+  const std::string mps_path = dir + "/lp.mps";
+  const std::string report_path = dir + "/report.txt";
+  if (options.data_file.empty()) {
+    std::ofstream(data_path, std::ios::binary) << generated_data_file(options);
+  }
+  SelectionShape shape{};
+  {
+    const auto tables = read_and_build(data_path, shape);
+    write_mps(tables->lp, shape, mps_path);
+    const RunParams& p = tables->params;
+    std::printf("LP type %d: %d + %d candidates, %d traits, nsel %d / %d: %d rows x %d columns\n",
+                p.lptype, p.ncand[0], p.ncand[1], p.ntrait, p.nsel[0], p.nsel[1], shape.nrow,
+                shape.ncol);
+  }
+  const int32_t entries = shape.nrow * shape.ncol;
+  const int32_t threads = sweep_thread_count(options.threads, entries);
+  std::printf("processor cores %u, sweep threads %d, 256-bit path %s\n",
+              std::thread::hardware_concurrency(), threads,
+              wide_vectors_supported() ? "yes" : "no");
+  std::fflush(stdout);
+
+  const WholeRun whole = time_whole_run(data_path, report_path, options.threads);
+  std::printf(
+      "dgsel whole run (read, solve, report): %.3f s, peak memory %ld MiB, report %zu bytes\n",
+      whole.seconds, whole.peak_mib, whole.report_bytes);
+  std::fflush(stdout);
+
+  const Solve solve = time_solve(data_path, options.threads);
+  const int32_t iterations = solve.stats.iter1 + solve.stats.iter2;
+  const double per_pivot = 1000.0 * solve.seconds / iterations;
+  std::printf(
+      "dgsel solve alone: %.3f s, %d + %d iterations, %.4f ms each, objective %.12g, %d "
+      "threads\n",
+      solve.seconds, solve.stats.iter1, solve.stats.iter2, per_pivot, solve.objective,
+      solve.stats.threads);
+  const PivotTiming one = time_pivot(shape.nrow, shape.ncol, 1);
+  const PivotTiming team = threads > 1 ? time_pivot(shape.nrow, shape.ncol, threads) : one;
+  std::printf(
+      "one pivot with pricing, against one read and write of the %.1f MB tableau "
+      "(streaming bound):\n",
+      entries * 8.0e-6);
+  std::printf("  1 thread: %.4f ms, bound %.4f ms, ratio %.2f\n", one.pivot_ms, one.stream_ms,
+              one.pivot_ms / one.stream_ms);
+  if (threads > 1) {
+    std::printf("  %d threads: %.4f ms, bound %.4f ms, ratio %.2f\n", threads, team.pivot_ms,
+                team.stream_ms, team.pivot_ms / team.stream_ms);
+  }
+  std::printf("  the solve's mean time per iteration / bound on %d thread%s: %.2f\n", threads,
+              threads > 1 ? "s" : "", per_pivot / team.stream_ms);
+  std::fflush(stdout);
+
+  if (options.clp) {
+    const ClpRun clp = run_clp(mps_path, dir + "/clp.log");
+    if (!clp.ran) {
+      std::printf("clp did not run (install coinor-clp; see bench/run_clp_compare.sh)\n");
+    } else {
+      std::printf(
+          "clp -dualsimplex: %.3f s wall (reading the MPS included), solve %s s, %ld "
+          "iterations, %s objective %.12g, peak memory %ld MiB\n",
+          clp.wall_seconds, clp.solve_seconds ? std::to_string(*clp.solve_seconds).c_str() : "?",
+          clp.iterations, clp.status.c_str(), clp.objective ? -*clp.objective : NAN, clp.peak_mib);
+      if (clp.solve_seconds) {
+        std::printf("ratio dgsel whole run / clp solve: %.2f; / clp wall: %.2f\n",
+                    whole.seconds / *clp.solve_seconds, whole.seconds / clp.wall_seconds);
+      }
+    }
+  }
+  if (options.keep) {
+    std::printf("files kept in %s\n", dir.c_str());
+  } else {
+    std::filesystem::remove_all(dir);
+  }
+  return 0;
+}
+
+}  // namespace
+}  // namespace dgsel
+
+int main(int argc, char** argv) {
+  dgsel::Options options;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {
+      options.threads = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--small") == 0) {
+      options.small = true;
+    } else if (std::strcmp(argv[i], "--datagen") == 0) {
+      options.datagen = true;
+    } else if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc) {
+      options.data_file = argv[++i];
+    } else if (std::strcmp(argv[i], "--no-clp") == 0) {
+      options.clp = false;
+    } else if (std::strcmp(argv[i], "--keep") == 0) {
+      options.keep = true;
+    } else {
+      std::fprintf(stderr,
+                   "usage: run_bench [--threads N] [--small] [--datagen | --data FILE] [--no-clp] "
+                   "[--keep]\n");
+      return 2;
+    }
+  }
+  try {
+    return dgsel::run(options);
+  } catch (const dgsel::RunStopped&) {
+    std::fprintf(stderr, "the run stopped (see the messages above)\n");
+    return 1;
+  }
+}
