@@ -42,6 +42,15 @@ struct WidePath {
   static constexpr int32_t kLanes = 4;
 
   [[gnu::always_inline]] static void splat(double v, Lanes& lanes) { lanes = Lanes{v, v, v, v}; }
+#ifdef __clang__
+  // clang checks the size of an assembly operand where the helper is defined, before it is
+  // inlined into the AVX2 sweep, and rejects a 256-bit one there. Its builds (the fuzz
+  // targets) take the plain products, which differ only in the sign of a NaN times a NaN.
+  [[gnu::always_inline]] static void times(const Lanes& a, const Lanes& b, Lanes& product) {
+    product = a * b;
+  }
+  [[gnu::always_inline]] static double times(double a, double b) { return a * b; }
+#else
   [[gnu::always_inline]] static void times(const Lanes& a, const Lanes& b, Lanes& product) {
     asm("vmulpd %2, %1, %0" : "=x"(product) : "x"(a), "x"(b));
   }
@@ -50,6 +59,7 @@ struct WidePath {
     asm("vmulsd %2, %1, %0" : "=x"(product) : "x"(a), "x"(b));
     return product;
   }
+#endif
 };
 
 // How far ahead of the column being swept the next columns are asked for from memory. The
