@@ -11,25 +11,14 @@
 #include <vector>
 
 #include "lp/simplx.h"
+#include "lp/test_lp.h"
 #include "textio/console.h"
 #include "textio/diag.h"
 
 namespace dgsel {
 namespace {
 
-struct RandomLp {
-  int32_t maxflg;
-  int32_t nrow;
-  int32_t ncol;
-  std::vector<double> a;  // by columns, nrow apart
-  std::vector<int32_t> ctype;
-  std::vector<double> rhs;
-  std::vector<double> cost;
-  std::vector<double> xlow;
-  std::vector<double> xupp;
-
-  double coef(int32_t i, int32_t j) const { return a[j * nrow + i]; }
-};
+using RandomLp = testing::TestLp;
 
 // Feasible by construction: the right-hand sides come from a point inside the bounds, with
 // room added on the open side of an inequality. Some rows repeat an earlier one scaled, some
@@ -114,43 +103,6 @@ Reference solve_with_glpk(const RandomLp& lp) {
   return ref;
 }
 
-struct Solution {
-  bool stopped;
-  std::string console;
-  std::vector<double> x;
-  double objval;
-};
-
-Solution solve_with_simplx(const RandomLp& lp) {
-  int32_t nvar = lp.ncol;
-  for (int32_t c : lp.ctype) nvar += c != 0 ? 1 : 0;
-  std::vector<double> amat = lp.a;
-  amat.resize(static_cast<std::size_t>(lp.nrow) * nvar);
-  std::vector<double> rhs = lp.rhs;
-  std::vector<double> cost = lp.cost;
-  cost.resize(nvar);
-  std::vector<double> xlow = lp.xlow;
-  std::vector<double> xupp = lp.xupp;
-  xlow.resize(nvar + lp.nrow);
-  xupp.resize(nvar + lp.nrow);
-  Solution out{false, "", std::vector<double>(nvar + 1), 0.0};
-  std::istringstream in;
-  std::ostringstream con;
-  std::ostringstream err;
-  Console console{in, con};
-  Diagnostics diag(err);
-  SolverContext context{console, diag};
-  int32_t nrow = lp.nrow;
-  try {
-    simplx(lp.maxflg, lp.ncol, nrow, amat.data(), rhs.data(), lp.ctype.data(), cost.data(),
-           xlow.data(), xupp.data(), out.x.data(), out.objval, context);
-  } catch (const RunStopped&) {
-    out.stopped = true;
-  }
-  out.console = con.str();
-  return out;
-}
-
 TEST(GlpkCheck, RandomFeasibleLpsAgreeOnTheOptimum) {
   constexpr double kTolerance = 1e-7;
   constexpr int kCases = 500;
@@ -159,7 +111,7 @@ TEST(GlpkCheck, RandomFeasibleLpsAgreeOnTheOptimum) {
     const RandomLp lp = random_lp(rng);
     const Reference ref = solve_with_glpk(lp);
     ASSERT_EQ(ref.status, GLP_OPT) << "seed " << seed << ": the reference found no optimum";
-    const Solution s = solve_with_simplx(lp);
+    const testing::TestOutcome s = testing::solve_copy(lp);
     ASSERT_FALSE(s.stopped) << "seed " << seed << ": " << s.console;
 
     const double objective = lp.maxflg == 1 ? -s.objval : s.objval;
@@ -170,15 +122,15 @@ TEST(GlpkCheck, RandomFeasibleLpsAgreeOnTheOptimum) {
 
     double computed = 0.0;
     for (int32_t j = 0; j < lp.ncol; ++j) {
-      computed += lp.cost[j] * s.x[j];
-      EXPECT_GE(s.x[j], lp.xlow[j] - kTolerance) << "seed " << seed << ", variable " << j;
-      EXPECT_LE(s.x[j], lp.xupp[j] + kTolerance) << "seed " << seed << ", variable " << j;
+      computed += lp.cost[j] * s.xsol[j];
+      EXPECT_GE(s.xsol[j], lp.xlow[j] - kTolerance) << "seed " << seed << ", variable " << j;
+      EXPECT_LE(s.xsol[j], lp.xupp[j] + kTolerance) << "seed " << seed << ", variable " << j;
     }
     EXPECT_NEAR(computed, objective, kTolerance * std::max(1.0, std::fabs(objective)))
         << "seed " << seed << ": objective of the returned point";
     for (int32_t i = 0; i < lp.nrow; ++i) {
       double value = 0.0;
-      for (int32_t j = 0; j < lp.ncol; ++j) value += lp.coef(i, j) * s.x[j];
+      for (int32_t j = 0; j < lp.ncol; ++j) value += lp.coef(i, j) * s.xsol[j];
       const double excess = value - lp.rhs[i];
       if (lp.ctype[i] == 0) {
         EXPECT_LE(std::fabs(excess), kTolerance) << "seed " << seed << ", row " << i;

@@ -13,63 +13,18 @@
 
 #include "lp/model.h"
 #include "lp/simplx.h"
+#include "lp/test_lp.h"
 #include "textio/console.h"
 #include "textio/diag.h"
 
 namespace dgsel {
 namespace {
 
-struct Lp {
-  int32_t maxflg = 0;
-  int32_t nrow = 0;
-  int32_t ncol = 0;
-  std::vector<double> a;  // by columns, nrow apart
-  std::vector<int32_t> ctype;
-  std::vector<double> rhs;
-  std::vector<double> cost;
-  std::vector<double> xlow;
-  std::vector<double> xupp;
-  int32_t iterations_per_row = 100000;
-};
-
-struct Outcome {
-  bool stopped = false;
-  std::string console;
-  SolverStats stats;
-  int32_t nrow = 0;
-  std::vector<double> xsol;
-  double objval = 0.0;
-};
+using Lp = testing::TestLp;
+using Outcome = testing::TestOutcome;
 
 Outcome solve(const Lp& lp, int32_t threads, bool wide_vectors) {
-  int32_t nvar = lp.ncol;
-  for (int32_t c : lp.ctype) nvar += c != 0 ? 1 : 0;
-  std::vector<double> amat = lp.a;
-  amat.resize(static_cast<std::size_t>(lp.nrow) * nvar);
-  std::vector<double> rhs = lp.rhs;
-  std::vector<double> cost = lp.cost;
-  cost.resize(nvar);
-  std::vector<double> xlow = lp.xlow;
-  std::vector<double> xupp = lp.xupp;
-  xlow.resize(nvar + lp.nrow);
-  xupp.resize(nvar + lp.nrow);
-  Outcome out;
-  out.xsol.assign(nvar + 1, -99.0);
-  out.nrow = lp.nrow;
-  std::istringstream in;
-  std::ostringstream con;
-  std::ostringstream err;
-  Console console{in, con};
-  Diagnostics diag(err);
-  SolverContext context{console, diag, lp.iterations_per_row, &out.stats, threads, wide_vectors};
-  try {
-    simplx(lp.maxflg, lp.ncol, out.nrow, amat.data(), rhs.data(), lp.ctype.data(), cost.data(),
-           xlow.data(), xupp.data(), out.xsol.data(), out.objval, context);
-  } catch (const RunStopped&) {
-    out.stopped = true;
-  }
-  out.console = con.str();
-  return out;
+  return testing::solve_copy(lp, threads, wide_vectors);
 }
 
 bool same_bits(const void* a, const void* b, std::size_t bytes) {
