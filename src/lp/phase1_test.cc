@@ -11,6 +11,30 @@
 namespace dgsel {
 namespace {
 
+// Phase 1 on the one-row problem x = rhs with x fixed at 0, the artificial's bounds preset
+// to 99 (phase 1 must overwrite them).
+struct OneRow {
+  std::vector<double> xlow;
+  std::vector<double> xupp;
+  int32_t ifeas = -1;
+  int32_t iter1 = -1;
+  int32_t itlim = -1;
+};
+
+OneRow one_row_phase1(double rhs_value) {
+  SweepTeam one_thread(1, true);
+  OneRow out{{0.0, 99.0}, {0.0, 99.0}};
+  int32_t nrow = 1;
+  std::vector<double> amat = {1.0};
+  std::vector<double> rhs = {rhs_value};
+  std::vector<double> dj(1);
+  std::vector<int32_t> ibasis(1), inonb(1), iatub(1);
+  phase1(1, nrow, amat.data(), rhs.data(), dj.data(), out.xlow.data(), out.xupp.data(),
+         ibasis.data(), inonb.data(), iatub.data(), out.ifeas, out.iter1, out.itlim, kLpTol, 100000,
+         one_thread);
+  return out;
+}
+
 struct ArtificialCase {
   std::string name;
   double residual;
@@ -20,7 +44,6 @@ struct ArtificialCase {
 };
 
 TEST(Phase1, ArtificialBoundsFollowTheStartingResidual) {
-  SweepTeam one_thread(1, true);
   const std::vector<ArtificialCase> cases = {
       {"residual -3", -3.0, -1.0e6, 0.0, 0},
       {"residual -2e5", -2.0e5, -2.0e6, 0.0, 0},
@@ -30,43 +53,24 @@ TEST(Phase1, ArtificialBoundsFollowTheStartingResidual) {
   };
   for (const ArtificialCase& c : cases) {
     // One row x = residual with x fixed at 0: the residual is the right-hand side.
-    int32_t nrow = 1;
-    std::vector<double> amat = {1.0};
-    std::vector<double> rhs = {c.residual};
-    std::vector<double> dj(1);
-    std::vector<double> xlow = {0.0, 99.0};
-    std::vector<double> xupp = {0.0, 99.0};
-    std::vector<int32_t> ibasis(1), inonb(1), iatub(1);
-    int32_t ifeas = -1, iter1 = -1, itlim = -1;
-    phase1(1, nrow, amat.data(), rhs.data(), dj.data(), xlow.data(), xupp.data(), ibasis.data(),
-           inonb.data(), iatub.data(), ifeas, iter1, itlim, kLpTol, 100000, one_thread);
-    EXPECT_EQ(xlow[1], c.low) << c.name;
-    EXPECT_EQ(xupp[1], c.up) << c.name;
-    EXPECT_EQ(ifeas, c.ifeas) << c.name;
-    EXPECT_EQ(itlim, 0) << c.name;
+    const OneRow r = one_row_phase1(c.residual);
+    EXPECT_EQ(r.xlow[1], c.low) << c.name;
+    EXPECT_EQ(r.xupp[1], c.up) << c.name;
+    EXPECT_EQ(r.ifeas, c.ifeas) << c.name;
+    EXPECT_EQ(r.itlim, 0) << c.name;
   }
 }
 
 TEST(Phase1, InfeasibilityAboveTheToleranceOnly) {
-  SweepTeam one_thread(1, true);
   // x fixed at 0 and x = r: the artificial keeps the value r, the total infeasibility.
   const struct {
     double r;
     int32_t ifeas;
   } cases[] = {{1.0e-8, 1}, {1.1e-8, 0}};
   for (const auto& c : cases) {
-    int32_t nrow = 1;
-    std::vector<double> amat = {1.0};
-    std::vector<double> rhs = {c.r};
-    std::vector<double> dj(1);
-    std::vector<double> xlow = {0.0, 0.0};
-    std::vector<double> xupp = {0.0, 0.0};
-    std::vector<int32_t> ibasis(1), inonb(1), iatub(1);
-    int32_t ifeas = -1, iter1 = -1, itlim = -1;
-    phase1(1, nrow, amat.data(), rhs.data(), dj.data(), xlow.data(), xupp.data(), ibasis.data(),
-           inonb.data(), iatub.data(), ifeas, iter1, itlim, kLpTol, 100000, one_thread);
-    EXPECT_EQ(ifeas, c.ifeas) << "sinf " << c.r;
-    EXPECT_EQ(iter1, 1) << "sinf " << c.r;  // one bound flip over the empty range
+    const OneRow r = one_row_phase1(c.r);
+    EXPECT_EQ(r.ifeas, c.ifeas) << "sinf " << c.r;
+    EXPECT_EQ(r.iter1, 1) << "sinf " << c.r;  // one bound flip over the empty range
   }
 }
 
