@@ -19,8 +19,10 @@ constexpr KindInfo kKinds[kDiagKindCount] = {
     {kFatal, "the file cannot be read"},
     {kFatal, "the file cannot be written"},
     {kFatal, "the file cannot be closed"},
-    {kFatal, "memory for the run's tables cannot be obtained"},
+    {kFatal, "a line is longer than 16 MiB (16777216 bytes)"},
+    {kFatal, "memory cannot be obtained"},
 };
+static_assert(kMaxLineBytes == 16777216, "the line-length diagnostic names the limit");
 
 constexpr long long kWarningPrintLimit = 5;
 constexpr long long kErrorStopCount = 10;
@@ -31,11 +33,28 @@ std::string_view level_word(int level) {
   return "fatal";
 }
 
+// Writes a file name with its control bytes as \xNN.
+void write_name(std::ostream& err, std::string_view name) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7f) {
+      err << c;
+    } else {
+      const char escaped[] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xf]};
+      err.write(escaped, sizeof escaped);
+    }
+  }
+}
+
 void print_line(Diagnostics& diag, int level, std::string_view what, std::string_view file,
                 std::string_view reason) {
   std::ostream& err = *diag.err;
   err << "dgsel: " << level_word(level) << " (" << level << "): " << what;
-  if (!file.empty() || !reason.empty()) err << ": " << file;
+  if (!file.empty() || !reason.empty()) {
+    err << ": ";
+    write_name(err, file);
+  }
   if (!reason.empty()) err << ": " << reason;
   err << '\n';
   err.flush();
@@ -61,6 +80,12 @@ void report(Diagnostics& diag, DiagKind kind, std::string_view file, std::string
     print_line(diag, kFatal, "ten errors of one kind stop the run", info.what, {});
     stop_run(diag);
   }
+}
+
+void fatal(Diagnostics& diag, DiagKind kind, std::string_view file, std::string_view reason) {
+  report(diag, kind, file, reason);
+  // Only a kind of the fatal level comes here, and report() stops the run for those.
+  stop_run(diag);
 }
 
 void report_many(Diagnostics& diag, DiagKind kind, long long times, std::string_view file) {

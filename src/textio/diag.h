@@ -3,6 +3,7 @@
 #define DGSEL_TEXTIO_DIAG_H_
 
 #include <array>
+#include <cstddef>
 #include <ostream>
 #include <string_view>
 
@@ -25,9 +26,16 @@ enum class DiagKind {
   kReadFailed,     // fatal: a file cannot be read
   kWriteFailed,    // fatal: a file cannot be written
   kCloseFailed,    // fatal: a file cannot be closed
-  kNoMemory,       // fatal: memory for the run's tables cannot be obtained
+  kLineTooLong,    // fatal: a line of the data file or the console is beyond kMaxLineBytes
+  kNoMemory,       // fatal: memory cannot be obtained (the "file" names what for)
 };
-inline constexpr int kDiagKindCount = 11;
+inline constexpr int kDiagKindCount = 12;
+
+// The longest line a source hands out, its line end not counted. A read needs at most one
+// candidate record's worth of values and ignores the rest of its last line, so no valid data
+// file or answer comes near it; a source without line ends (/dev/zero) ends here instead of
+// filling the memory.
+inline constexpr size_t kMaxLineBytes = size_t{16} << 20;
 
 // Thrown to end the run. Whoever catches it (the run driver, a test, a fuzz target) takes
 // the exit status from the Diagnostics it handed down. Nothing is printed on the way.
@@ -44,11 +52,17 @@ struct Diagnostics {
 
 // Reports one diagnostic: counts it, raises the exit status, and prints it as
 //   dgsel: <warning|error|fatal> (<level>): <what happened>[: <file>[: <reason>]]
-// unless the kind's print limit is reached (five per warning kind). A fatal diagnostic, and
+// unless the kind's print limit is reached (five per warning kind). Bytes of `file` below
+// 0x20 and 0x7F show as \xNN, so that a file name cannot send control sequences to the
+// user's terminal; every other byte (Shift-JIS included) passes unchanged. A fatal diagnostic, and
 // the tenth error of one kind, stop the run (the latter after a line saying so): then this
 // throws RunStopped.
 void report(Diagnostics& diag, DiagKind kind, std::string_view file = {},
             std::string_view reason = {});
+
+// Reports a diagnostic of a fatal kind and stops the run (throws RunStopped).
+[[noreturn]] void fatal(Diagnostics& diag, DiagKind kind, std::string_view file = {},
+                        std::string_view reason = {});
 
 // Reports `times` diagnostics of one kind, exactly as that many calls of report() would; for
 // a warning kind the cost follows the lines printed, not `times`.

@@ -68,6 +68,27 @@ TEST(Diagnostics, FatalStopsAtOnceAndNamesFileAndReason) {
   EXPECT_EQ(diag.exit_status, kFatal);
 }
 
+// A name is shown with its control bytes escaped, so that it cannot drive the terminal;
+// Shift-JIS and other bytes pass as they are.
+TEST(Diagnostics, ControlBytesOfANameShowAsHex) {
+  const struct {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"out\x1b[2J.txt", "out\\x1B[2J.txt"},
+      {std::string("a\tb\rc\nd\x7f\0e", 10), "a\\x09b\\x0Dc\\x0Ad\\x7F\\x00e"},
+      {"\x8c\x8b\x89\xca\x83\x5c.txt", "\x8c\x8b\x89\xca\x83\x5c.txt"},  // 結果ソ.txt
+      {"~ !/{}", "~ !/{}"},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream err;
+    Diagnostics diag(err);
+    EXPECT_THROW(report(diag, DiagKind::kOpenFailed, c.name, "Is a directory"), RunStopped);
+    EXPECT_EQ(err.str(),
+              "dgsel: fatal (16): the file cannot be opened: " + c.shown + ": Is a directory\n");
+  }
+}
+
 TEST(Diagnostics, ExitStatusIsTheHighestLevelAndStaysThere) {
   std::ostringstream err;
   Diagnostics diag(err);

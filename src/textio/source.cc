@@ -1,5 +1,7 @@
 #include "textio/source.h"
 
+#include <string>
+
 namespace dgsel {
 
 std::string_view strip_line_end(std::string_view line) {
@@ -11,15 +13,43 @@ std::string_view strip_line_end(std::string_view line) {
 }
 
 bool StreamLineSource::next_line(std::string_view& line) {
+  // Byte by byte from the stream's buffer, so that nothing past the LF is taken and the
+  // length is known before the memory is spent.
+  using Traits = std::char_traits<char>;
   line_.clear();
-  if (!std::getline(in_, line_)) {
-    if (in_.bad()) report(diag_, DiagKind::kReadFailed, name_);
-    if (line_.empty()) return false;
+  bool any = false;
+  bool had_lf = false;
+  std::streambuf* const buffer = in_.rdbuf();
+  if (in_.good() && buffer != nullptr) {
+    for (;;) {
+      const Traits::int_type c = buffer->sbumpc();
+      if (Traits::eq_int_type(c, Traits::eof())) {
+        in_.setstate(std::ios::eofbit);
+        break;
+      }
+      any = true;
+      if (c == '\n') {
+        had_lf = true;
+        break;
+      }
+      // Past the limit and one byte more, which may yet be the CR of a CR LF.
+      if (line_.size() > kMaxLineBytes) too_long();
+      line_.push_back(Traits::to_char_type(c));
+    }
   }
-  const bool had_lf = !in_.eof();
+  if (in_.bad()) report(diag_, DiagKind::kReadFailed, name_);
+  if (!any) return false;
   if (had_lf && !line_.empty() && line_.back() == '\r') line_.pop_back();
+  if (line_.size() > kMaxLineBytes) too_long();
+  ++lines_;
   line = line_;
   return true;
 }
+
+void StreamLineSource::too_long() {
+  fatal(diag_, DiagKind::kLineTooLong, name_, line_number_text(lines_ + 1));
+}
+
+std::string line_number_text(int64_t line) { return "line " + std::to_string(line); }
 
 }  // namespace dgsel

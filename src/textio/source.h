@@ -2,6 +2,7 @@
 #ifndef DGSEL_TEXTIO_SOURCE_H_
 #define DGSEL_TEXTIO_SOURCE_H_
 
+#include <cstdint>
 #include <istream>
 #include <string>
 #include <string_view>
@@ -28,7 +29,9 @@ class LineSource {
   virtual void close() {}
 };
 
-// Lines from a stream, one at a time, never reading past the line asked for: the console.
+// Lines from a stream, one at a time, never reading past the line asked for: the console. A
+// line longer than kMaxLineBytes is a fatal diagnostic naming the source and the line number,
+// reached with no more than about that much in memory.
 class StreamLineSource : public LineSource {
  public:
   StreamLineSource(std::istream& in, std::string name, Diagnostics& diag)
@@ -38,11 +41,17 @@ class StreamLineSource : public LineSource {
   std::string_view name() const override { return name_; }
 
  private:
+  [[noreturn]] void too_long();
+
   std::istream& in_;
   std::string name_;
   Diagnostics& diag_;
   std::string line_;
+  int64_t lines_ = 0;  // lines handed out so far
 };
+
+// "line <n>": how a diagnostic names the line of a source it is about.
+std::string line_number_text(int64_t line);
 
 // Cuts a line end off: drops the LF and a CR directly before it.
 std::string_view strip_line_end(std::string_view line_with_lf);
