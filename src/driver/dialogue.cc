@@ -83,7 +83,7 @@ void print_start_time(Console& console) {
   std::string line;
   write_layout(line, kTimeStampLayout, items, kConsoleEol);
   console.out << line;
-  console.out.flush();
+  flush_console(console);
 }
 
 }  // namespace dgsel

@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "textio/diag.h"
 #include "textio/items.h"
 
 namespace dgsel {
@@ -21,14 +22,21 @@ inline constexpr std::string_view kConsoleEol = "\n";
 // The report file's line end, on every platform.
 inline constexpr std::string_view kReportEol = "\r\n";
 
+// With `diag` set, a console line that cannot be written (a full disk, a closed descriptor
+// behind standard output) is a fatal diagnostic, so that a caller who redirected the console
+// learns that the run failed.
 struct Console {
   std::istream& in;
   std::ostream& out;
+  Diagnostics* diag = nullptr;
 };
 
 // Writes `line` and the console line end, and flushes so that a prompt shows before the
 // program waits for its answer.
 void write_console_line(Console& console, std::string_view line);
+
+// Flushes what was written to the console, reporting a failure as write_console_line does.
+void flush_console(Console& console);
 
 // Writes one free-format line of `items` to the console.
 void write_console_items(Console& console, std::span<const OutItem> items);
