@@ -25,7 +25,7 @@ FileLineSource::FileLineSource(std::string_view field, Diagnostics& diag)
     : name_(file_name(field)), diag_(diag) {
   std::string reason;
   fd_ = open_for_reading(name_, reason);
-  if (fd_ < 0) report(diag_, DiagKind::kOpenFailed, name_, reason);
+  if (fd_ < 0) fatal(diag_, DiagKind::kOpenFailed, name_, reason);
   buffer_.resize(kReadBlock);
 }
 
@@ -58,7 +58,10 @@ bool FileLineSource::next_line(std::string_view& line) {
   for (;;) {
     if (begin_ == end_ && !fill()) {
       if (carry_.empty()) return false;
-      line = carry_;  // a last line without LF keeps a CR it ends with
+      // A last line without LF keeps a CR it ends with, and the CR counts toward its length.
+      if (carry_.size() > kMaxLineBytes) too_long();
+      ++lines_;
+      line = carry_;
       return true;
     }
     const char* start = buffer_.data() + begin_;
@@ -66,6 +69,10 @@ bool FileLineSource::next_line(std::string_view& line) {
     if (lf == nullptr) {
       carry_.append(start, end_ - begin_);
       begin_ = end_;
+      // The line is too long once it holds more than the limit and a CR, which may still turn
+      // out to be part of its line end.
+      const bool cr_last = carry_.back() == '\r';
+      if (carry_.size() > kMaxLineBytes + (cr_last ? 1 : 0)) too_long();
       continue;
     }
     const size_t length = static_cast<const char*>(lf) - start;
@@ -76,27 +83,81 @@ bool FileLineSource::next_line(std::string_view& line) {
       carry_.append(start, length + 1);
       line = strip_line_end(carry_);
     }
+    if (line.size() > kMaxLineBytes) too_long();
+    ++lines_;
     return true;
   }
 }
 
-void write_report_file(std::string_view field, std::string_view content, Diagnostics& diag) {
-  const std::string name(file_name(field));
-  std::string reason;
-  const int fd = open_for_writing(name, reason);
-  if (fd < 0) report(diag, DiagKind::kOpenFailed, name, reason);
+void FileLineSource::too_long() {
+  fatal(diag_, DiagKind::kLineTooLong, name_, line_number_text(lines_ + 1));
+}
+
+namespace {
+
+// Writes all of `content` to `fd`; false with `error` set to the errno of the failure (a
+// write that takes nothing counts as a full disk).
+bool write_all(int fd, std::string_view content, int& error) {
   size_t done = 0;
   while (done < content.size()) {
     const ssize_t put = ::write(fd, content.data() + done, content.size() - done);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
-      const int error = put < 0 ? errno : ENOSPC;
-      ::close(fd);
-      report(diag, DiagKind::kWriteFailed, name, std::strerror(error));
+      error = put < 0 ? errno : ENOSPC;
+      return false;
     }
     done += static_cast<size_t>(put);
   }
-  if (::close(fd) != 0) report(diag, DiagKind::kCloseFailed, name, std::strerror(errno));
+  return true;
+}
+
+// A device, a FIFO or a link: the old way, cutting the file and writing into it.
+void write_in_place(const std::string& name, std::string_view content, Diagnostics& diag) {
+  std::string reason;
+  const int fd = open_for_writing(name, reason);
+  if (fd < 0) fatal(diag, DiagKind::kOpenFailed, name, reason);
+  int error = 0;
+  if (!write_all(fd, content, error)) {
+    ::close(fd);
+    fatal(diag, DiagKind::kWriteFailed, name, std::strerror(error));
+  }
+  if (::close(fd) != 0) fatal(diag, DiagKind::kCloseFailed, name, std::strerror(errno));
+}
+
+}  // namespace
+
+void write_report_file(std::string_view field, std::string_view content, Diagnostics& diag) {
+  const std::string name(file_name(field));
+  if (!replaced_whole(name)) {
+    write_in_place(name, content, diag);
+    return;
+  }
+  std::string temp;
+  std::string reason;
+  const int fd = open_replacement(name, temp, reason);
+  if (fd < 0) fatal(diag, DiagKind::kOpenFailed, name, reason);
+  // Every failure from here on removes the temporary file: the old report stays as it was,
+  // and nothing else is left behind.
+  int error = 0;
+  if (!write_all(fd, content, error)) {
+    ::close(fd);
+    remove_file(temp);
+    fatal(diag, DiagKind::kWriteFailed, name, std::strerror(error));
+  }
+  if (!sync_to_disk(fd, reason)) {
+    ::close(fd);
+    remove_file(temp);
+    fatal(diag, DiagKind::kWriteFailed, name, reason);
+  }
+  if (::close(fd) != 0) {
+    const int close_error = errno;
+    remove_file(temp);
+    fatal(diag, DiagKind::kCloseFailed, name, std::strerror(close_error));
+  }
+  if (!rename_over(temp, name, reason)) {
+    remove_file(temp);
+    fatal(diag, DiagKind::kWriteFailed, name, reason);
+  }
 }
 
 }  // namespace dgsel

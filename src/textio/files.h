@@ -2,6 +2,7 @@
 #ifndef DGSEL_TEXTIO_FILES_H_
 #define DGSEL_TEXTIO_FILES_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +21,9 @@ std::string_view file_name(std::string_view field);
 bool file_exists(std::string_view field);
 
 // The data file, opened by name for reading its lines from the first. A file that cannot be
-// opened or read is a fatal diagnostic naming it with the platform's reason.
+// opened or read is a fatal diagnostic naming it with the platform's reason, and so is a line
+// longer than kMaxLineBytes (naming its line number): memory stays bounded by about that much
+// and the read block whatever the file holds.
 class FileLineSource : public LineSource {
  public:
   FileLineSource(std::string_view field, Diagnostics& diag);
@@ -36,6 +39,7 @@ class FileLineSource : public LineSource {
 
  private:
   bool fill();
+  [[noreturn]] void too_long();
 
   std::string name_;
   Diagnostics& diag_;
@@ -45,11 +49,16 @@ class FileLineSource : public LineSource {
   size_t end_ = 0;
   bool at_end_ = false;
   std::string carry_;  // a line that runs over the end of the buffer
+  int64_t lines_ = 0;  // lines handed out so far
 };
 
 // Creates or replaces the report file named by `field` with `content` (its lines already end
-// in CR LF): when this returns the file holds exactly `content`. A file that cannot be
-// opened, written or closed is a fatal diagnostic naming it with the platform's reason.
+// in CR LF): when this returns the file holds exactly `content`. A regular file (or a new
+// one) is replaced whole: `content` goes to a temporary file beside it, which is made
+// permanent and renamed over the name, so that any failure on the way leaves the old file as
+// it was. Other names (a device, a FIFO, a link) are written in place. A file that cannot be
+// opened, written or closed is a fatal diagnostic naming it with the platform's reason; no
+// temporary file is left behind.
 void write_report_file(std::string_view field, std::string_view content, Diagnostics& diag);
 
 }  // namespace dgsel

@@ -94,6 +94,56 @@ TEST_F(Files, LinesLongerThanTheReadBlockArriveWhole) {
   EXPECT_EQ(got, (std::vector<std::string>{"a", long_line, "b", long_line}));
 }
 
+// A line may hold up to kMaxLineBytes bytes besides its line end; one byte more is fatal,
+// naming the source and the line, for the data file and the console alike.
+TEST_F(Files, LinesBeyondTheLimitAreFatal) {
+  const size_t limit = kMaxLineBytes;
+  const std::string full(limit, 'x');
+  const struct {
+    const char* name;
+    std::string bytes;
+    size_t lines_before_stop;  // lines handed out whole; all of them when none is too long
+    bool stops;
+  } cases[] = {
+      {"the limit, then LF", "a\n" + full + "\nb\n", 3, false},
+      {"the limit, then CR LF", "a\n" + full + "\r\nb\n", 3, false},
+      {"the limit at the end", "a\n" + full, 2, false},
+      {"one byte more, then LF", "a\n" + full + "y\nb\n", 1, true},
+      {"one byte more, then CR LF", "a\n" + full + "y\r\n", 1, true},
+      {"the limit and a CR at the end", "a\n" + full + "\r", 1, true},
+      {"no line end at all", std::string(3 * limit, '\0'), 0, true},
+  };
+  for (const auto& c : cases) {
+    write("data.txt", c.bytes);
+    for (const bool from_stream : {false, true}) {
+      const std::string what = std::string(c.name) + (from_stream ? ", stream" : ", file");
+      std::ostringstream err;
+      Diagnostics diag(err);
+      std::ifstream stream(path("data.txt"), std::ios::binary);
+      FileLineSource file(field(path("data.txt")), diag);
+      StreamLineSource console(stream, "standard input", diag);
+      LineSource& source = from_stream ? static_cast<LineSource&>(console) : file;
+      size_t lines = 0;
+      bool stopped = false;
+      try {
+        std::string_view line;
+        while (source.next_line(line)) ++lines;
+      } catch (const RunStopped&) {
+        stopped = true;
+      }
+      EXPECT_EQ(stopped, c.stops) << what;
+      EXPECT_EQ(lines, c.lines_before_stop) << what;
+      const std::string name = from_stream ? "standard input" : path("data.txt");
+      EXPECT_EQ(err.str(), c.stops ? "dgsel: fatal (16): a line is longer than 16 MiB (16777216 "
+                                     "bytes): " +
+                                         name + ": line " +
+                                         std::to_string(c.lines_before_stop + 1) + "\n"
+                                   : "")
+          << what;
+    }
+  }
+}
+
 TEST_F(Files, DataFileThatCannotBeOpenedOrReadIsFatal) {
   fs::create_directory(dir_ / "folder");
   const struct {
@@ -136,6 +186,50 @@ TEST_F(Files, ReportReplacesALongerFileEntirely) {
   EXPECT_EQ(read("out.txt"), report);
   EXPECT_EQ(err.str(), "");
 }
+
+#ifndef _WIN32
+// The report replaces a regular file by a rename: the old file stays whole until the new one
+// is complete, keeps its permission bits, and no temporary file is left. Other names are
+// written in place: a link stays a link.
+TEST_F(Files, ReportReplacesARegularFileByRenameKeepingItsMode) {
+  write("out.txt", "old report\r\n");
+  ASSERT_EQ(chmod(path("out.txt").c_str(), 0640), 0);
+  struct stat before;
+  ASSERT_EQ(stat(path("out.txt").c_str(), &before), 0);
+  std::ostringstream err;
+  Diagnostics diag(err);
+  write_report_file(field(path("out.txt")), "new report\r\n", diag);
+  EXPECT_EQ(read("out.txt"), "new report\r\n");
+  struct stat after;
+  ASSERT_EQ(stat(path("out.txt").c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  EXPECT_NE(after.st_ino, before.st_ino) << "replaced in place";
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(Files, NewReportTakesTheModeOfANewFile) {
+  const mode_t mask = umask(022);
+  std::ostringstream err;
+  Diagnostics diag(err);
+  write_report_file(field(path("out.txt")), "report\r\n", diag);
+  umask(mask);
+  struct stat info;
+  ASSERT_EQ(stat(path("out.txt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0644u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(Files, ReportThroughALinkIsWrittenInPlace) {
+  write("real.txt", "old report, longer than the new one\r\n");
+  fs::create_symlink("real.txt", dir_ / "out.txt");
+  std::ostringstream err;
+  Diagnostics diag(err);
+  write_report_file(field(path("out.txt")), "new\r\n", diag);
+  EXPECT_TRUE(fs::is_symlink(dir_ / "out.txt"));
+  EXPECT_EQ(read("real.txt"), "new\r\n");
+}
+#endif
 
 TEST_F(Files, ReportThatCannotBeWrittenIsFatal) {
   fs::create_directory(dir_ / "folder");

@@ -3,21 +3,48 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
 #include <io.h>
+#include <process.h>
 #include <windows.h>
-
-#include <cstdio>
 #endif
 
 namespace dgsel {
 namespace {
 
+#ifdef _WIN32
+unsigned long process_id() { return GetCurrentProcessId(); }
+#else
+unsigned long process_id() { return static_cast<unsigned long>(::getpid()); }
+#endif
+
 constexpr char kNulInName[] = "the name holds a NUL byte";
+
+// Attempts at a free temporary name before giving up; the names differ by process and time,
+// so a second attempt is already rare.
+constexpr unsigned kTemporaryNameAttempts = 100;
+
+// A temporary name beside `name`: the name itself with a suffix, so that it lies in the same
+// folder (and file system) without the folder being taken apart, which on Windows would need
+// the Shift-JIS characters whose second byte is a backslash told apart from separators.
+std::string temporary_name(const std::string& name, unsigned attempt) {
+  const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+  const unsigned long long tag = static_cast<unsigned long long>(now) * 1000003ull + attempt;
+  char suffix[64];
+  std::snprintf(suffix, sizeof suffix, ".dgsel-%lx-%llx.tmp",
+                static_cast<unsigned long>(process_id()), tag);
+  return name + suffix;
+}
 
 #ifdef _WIN32
 
@@ -103,6 +130,99 @@ int open_for_writing(const std::string& name, std::string& reason) {
   return open_file(name, _O_WRONLY | _O_CREAT | _O_TRUNC, reason);
 }
 
+namespace {
+
+// The system's text for an error of the Windows API, without its line end.
+std::string system_reason(DWORD error) {
+  char text[512];
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                error, 0, text, sizeof text, nullptr);
+  while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' ||
+                        text[length - 1] == ' ' || text[length - 1] == '.')) {
+    --length;
+  }
+  if (length == 0) return "error " + std::to_string(error);
+  return std::string(text, length);
+}
+
+// True for a file on a disk, not a device, directory or link.
+bool disk_file(const std::wstring& wide) {
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes &
+       (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) != 0) {
+    return false;
+  }
+  const HANDLE handle = CreateFileW(
+      wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const bool disk = GetFileType(handle) == FILE_TYPE_DISK;
+  CloseHandle(handle);
+  return disk;
+}
+
+}  // namespace
+
+bool replaced_whole(const std::string& name) {
+  std::wstring wide;
+  std::string reason;
+  if (name.empty() || !wide_name(name, wide, reason) || wide.empty() || wide.back() == L'\\' ||
+      wide.back() == L'/') {
+    return false;
+  }
+  if (disk_file(wide)) return true;
+  // Nothing of that name yet (devices have no attributes, but open).
+  return GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES && !path_exists(name);
+}
+
+int open_replacement(const std::string& name, std::string& temp, std::string& reason) {
+  if (path_exists(name)) {
+    // Opened without cutting it, only to learn that it may be written.
+    const int probe = open_file(name, _O_WRONLY, reason);
+    if (probe < 0) return -1;
+    _close(probe);
+  }
+  for (unsigned attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    temp = temporary_name(name, attempt);
+    std::wstring wide;
+    if (!wide_name(temp, wide, reason)) return -1;
+    const int fd =
+        _wopen(wide.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) {
+      reason = std::strerror(errno);
+      return -1;
+    }
+  }
+  reason = "no temporary name is free";
+  return -1;
+}
+
+bool sync_to_disk(int fd, std::string& reason) {
+  if (_commit(fd) == 0) return true;
+  reason = std::strerror(errno);
+  return false;
+}
+
+bool rename_over(const std::string& temp, const std::string& name, std::string& reason) {
+  std::wstring wide_temp;
+  std::wstring wide;
+  if (!wide_name(temp, wide_temp, reason) || !wide_name(name, wide, reason)) return false;
+  if (MoveFileExW(wide_temp.c_str(), wide.c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return true;
+  }
+  reason = system_reason(GetLastError());
+  return false;
+}
+
+void remove_file(const std::string& name) {
+  std::wstring wide;
+  std::string reason;
+  if (wide_name(name, wide, reason)) DeleteFileW(wide.c_str());
+}
+
 #else
 
 void use_binary_console() {}
@@ -121,6 +241,76 @@ int open_for_reading(const std::string& name, std::string& reason) {
 int open_for_writing(const std::string& name, std::string& reason) {
   return open_file(name, O_WRONLY | O_CREAT | O_TRUNC, reason);
 }
+
+bool replaced_whole(const std::string& name) {
+  std::string reason;
+  if (name.empty() || name.back() == '/' || !usable_name(name, reason)) return false;
+  struct stat info;
+  if (::lstat(name.c_str(), &info) == 0) return S_ISREG(info.st_mode);
+  // Nothing of that name yet; a missing folder fails when the temporary file is created, as
+  // it did when the file itself was.
+  return errno == ENOENT;
+}
+
+int open_replacement(const std::string& name, std::string& temp, std::string& reason) {
+  struct stat old;
+  const bool exists = ::stat(name.c_str(), &old) == 0;
+  if (exists) {
+    // Opened without cutting it, only to learn that it may be written.
+    const int probe = open_file(name, O_WRONLY, reason);
+    if (probe < 0) return -1;
+    ::close(probe);
+  }
+  for (unsigned attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    temp = temporary_name(name, attempt);
+    // The mode is that of any new file (the umask applies); an old file's bits replace it.
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      reason = std::strerror(errno);
+      return -1;
+    }
+    if (exists && ::fchmod(fd, old.st_mode & 07777) != 0) {
+      reason = std::strerror(errno);
+      ::close(fd);
+      ::unlink(temp.c_str());
+      return -1;
+    }
+    return fd;
+  }
+  reason = "no temporary name is free";
+  return -1;
+}
+
+bool sync_to_disk(int fd, std::string& reason) {
+  int result;
+  do {
+    result = ::fsync(fd);
+  } while (result != 0 && errno == EINTR);
+  if (result == 0) return true;
+  reason = std::strerror(errno);
+  return false;
+}
+
+bool rename_over(const std::string& temp, const std::string& name, std::string& reason) {
+  if (::rename(temp.c_str(), name.c_str()) != 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  // The rename itself is made permanent by syncing the folder that holds the name. The new
+  // report is in place already, so a folder that cannot be synced changes nothing.
+  const size_t slash = name.rfind('/');
+  const std::string folder =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : name.substr(0, slash));
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+void remove_file(const std::string& name) { ::unlink(name.c_str()); }
 
 #endif
 

@@ -29,6 +29,30 @@ int open_for_reading(const std::string& name, std::string& reason);
 // -1 with `reason` set to why the file cannot be opened.
 int open_for_writing(const std::string& name, std::string& reason);
 
+// Replacing a file whole. A report is written to a new temporary file beside its name and
+// renamed over the name only once it is complete, so that a full disk, a failed write or a run
+// killed on the way leaves the old file exactly as it was.
+
+// True when `name` is a regular file or names nothing yet: a report of that name is replaced
+// whole. A device, a FIFO, a symbolic link or a directory is written in place (or refused, as
+// opening it says), and so is a name that ends in a path separator.
+bool replaced_whole(const std::string& name);
+
+// A descriptor open for writing a new temporary file beside `name`, its name in `temp`; or -1
+// with `reason` set. When `name` exists it must be open to writing (a read-only file stays
+// refused, with the reason opening it gives), and the new file takes its permission bits.
+int open_replacement(const std::string& name, std::string& temp, std::string& reason);
+
+// Makes what was written through `fd` permanent on the disk; false with `reason` set.
+bool sync_to_disk(int fd, std::string& reason);
+
+// Renames `temp` over `name`, replacing it, and waits until the rename is on the disk; false
+// with `reason` set.
+bool rename_over(const std::string& temp, const std::string& name, std::string& reason);
+
+// Removes the file `name`, if it can.
+void remove_file(const std::string& name);
+
 }  // namespace dgsel
 
 #endif  // DGSEL_TEXTIO_PLATFORM_H_
