@@ -103,7 +103,8 @@ Generated generate(const RunShape& run) {
                            {run.ncand[0], run.ncand[1]},
                            {run.nsel[0], run.nsel[1]},
                            g.ebv.data(),
-                           run.ntrait};
+                           run.ntrait,
+                           {}};
   return g;
 }
 

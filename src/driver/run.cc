@@ -26,15 +26,27 @@ GroupList group_list(RunTables& tables, int group) {
                    p.nsel[group]};
 }
 
+// Runs one step of the run. Memory that the step cannot obtain is a fatal diagnostic that
+// names what the memory was for.
+template <typename Step>
+decltype(auto) needing_memory(Diagnostics& diag, std::string_view what, Step&& step) {
+  try {
+    return step();
+  } catch (const std::bad_alloc&) {
+    fatal(diag, DiagKind::kNoMemory, what);
+  }
+}
+
 void run(std::istream& in, std::ostream& out, Diagnostics& diag) {
-  Console console{in, out};
+  Console console{in, out, &diag};
   StreamLineSource console_lines(in, "standard input", diag);
   RecordReader answers(console_lines, diag);
   DialogueAnswers fields;
   hold_dialogue(console, answers, fields);
   print_start_time(console);
 
-  const auto tables = std::make_unique<RunTables>();
+  const auto tables =
+      needing_memory(diag, "the run's tables", [] { return std::make_unique<RunTables>(); });
   SolverContext solver{console, diag};
   const std::string_view datfil(fields.datfil.data(), fields.datfil.size());
   FileLineSource data(datfil, diag);
@@ -58,7 +70,8 @@ SelectionInput selection_input(const RunTables& tables) {
                         {p.ncand[0], p.ncand[1]},
                         {p.nsel[0], p.nsel[1]},
                         tables.candidates.ebv.data(),
-                        kMaxTraits};
+                        kMaxTraits,
+                        {tables.candidates.idorg[0].data(), tables.candidates.idorg[1].data()}};
 }
 
 ReportInput report_input(RunTables& tables) {
@@ -72,11 +85,15 @@ ReportInput report_input(RunTables& tables) {
 }
 
 std::string select_and_report(LineSource& data, RunTables& tables, SolverContext& solver) {
-  read_data_file(data, tables.params, tables.candidates, tables.stats, solver.console, solver.diag);
-  solve_selection(selection_input(tables), tables.lp, solver);
+  Diagnostics& diag = solver.diag;
+  needing_memory(diag, "the data file's lines", [&] {
+    read_data_file(data, tables.params, tables.candidates, tables.stats, solver.console, diag);
+  });
+  needing_memory(diag, "the solver's work arrays",
+                 [&] { solve_selection(selection_input(tables), tables.lp, solver); });
   ReportInput report = report_input(tables);
   for (int g = 0; g < tables.params.groups(); ++g) choose_selected(report.groups[g]);
-  return render_report(report);
+  return needing_memory(diag, "the report", [&] { return render_report(report); });
 }
 
 int run_program(std::istream& in, std::ostream& out, std::ostream& err) {
@@ -85,7 +102,7 @@ int run_program(std::istream& in, std::ostream& out, std::ostream& err) {
     try {
       run(in, out, diag);
     } catch (const std::bad_alloc&) {
-      report(diag, DiagKind::kNoMemory);
+      fatal(diag, DiagKind::kNoMemory, "the dialogue");
     }
   } catch (const RunStopped&) {
   }

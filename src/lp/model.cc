@@ -1,7 +1,12 @@
 #include "lp/model.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <initializer_list>
+#include <string_view>
+
+#include "textio/items.h"
 
 namespace dgsel {
 
@@ -14,10 +19,44 @@ LpArrays::LpArrays()
       xupp(kLpVarCapacity),
       lpval{std::vector<double>(kLpVarCapacity), std::vector<double>(kLpVarCapacity)} {}
 
+namespace {
+
+// 値が大きすぎて計算できません. 個体番号
+constexpr std::string_view kOverflow =
+    "\x92\x6c\x82\xaa\x91\xe5\x82\xab\x82\xb7\x82\xac\x82\xc4\x8c\x76\x8e\x5a\x82\xc5\x82\xab"
+    "\x82\xdc\x82\xb9\x82\xf1\x2e\x20\x8c\xc2\x91\xcc\x94\xd4\x8d\x86";
+// 解が制約を満たしません (数値誤差) !
+constexpr std::string_view kBrokenSolution =
+    "\x89\xf0\x82\xaa\x90\xa7\x96\xf1\x82\xf0\x96\x9e\x82\xbd\x82\xb5\x82\xdc\x82\xb9\x82\xf1"
+    "\x20\x28\x90\x94\x92\x6c\x8c\xeb\x8d\xb7\x29\x20\x21";
+
+// Row r of candidate j's column: trait t's proportionality coefficient, which holds
+// dgain(t) x S(iref) = dgain(iref) x S(t) once summed over the shares.
+double proportionality_coefficient(const SelectionInput& input, const double* e, int32_t t) {
+  const int32_t ref = input.iref - 1;
+  return input.dgain[t] * e[ref] - input.dgain[ref] * e[t];
+}
+
+// A group's share bound, the double nearest 1 / nsel.
+double share_bound(const SelectionInput& input, int32_t group) { return 1.0 / input.nsel[group]; }
+
+int32_t group_of(const SelectionInput& input, int32_t j) { return j < input.ncand[0] ? 0 : 1; }
+
+const double* ebv_row(const SelectionInput& input, int32_t j) {
+  return input.ebv + static_cast<std::ptrdiff_t>(j) * input.ebv_stride;
+}
+
+[[noreturn]] void stop_with(SolverContext& context, std::initializer_list<OutItem> items) {
+  write_console_items(context.console, items);
+  stop_run(context.diag);
+}
+
+}  // namespace
+
 SelectionShape build_selection_lp(const SelectionInput& input, LpArrays& lp) {
   const bool two_groups = input.lptype == 0;
-  const int32_t nshare = two_groups ? 2 : 1;
-  const int32_t ncol = two_groups ? input.ncand[0] + input.ncand[1] : input.ncand[0];
+  const int32_t nshare = input.share_rows();
+  const int32_t ncol = input.ncol();
   const int32_t nrow = nshare + input.ntrait - 1;
   const int32_t ref = input.iref - 1;
   const double dgain_ref = input.dgain[ref];
@@ -26,7 +65,7 @@ SelectionShape build_selection_lp(const SelectionInput& input, LpArrays& lp) {
   // The objective is the common multiple of the desired gains times dgain(iref); with a
   // negative reference gain it is turned round, so that the responses follow the gains.
   const bool turn_objective = dgain_ref < 0.0;
-  const double bound[2] = {1.0 / input.nsel[0], two_groups ? 1.0 / input.nsel[1] : 0.0};
+  const double bound[2] = {share_bound(input, 0), two_groups ? share_bound(input, 1) : 0.0};
 
   for (int32_t i = 0; i < nrow; ++i) {
     lp.rhs[i] = i < nshare ? 1.0 : 0.0;
@@ -35,14 +74,13 @@ SelectionShape build_selection_lp(const SelectionInput& input, LpArrays& lp) {
   // Every entry of the nrow x ncol block is written, the share rows' zeros included, so
   // nothing depends on what the arrays held before.
   for (int32_t j = 0; j < ncol; ++j) {
-    const int32_t group = j < input.ncand[0] ? 0 : 1;
-    const double* e = input.ebv + static_cast<std::ptrdiff_t>(j) * input.ebv_stride;
+    const int32_t group = group_of(input, j);
+    const double* e = ebv_row(input, j);
     double* col = lp.amat.data() + static_cast<std::ptrdiff_t>(j) * nrow;
     for (int32_t s = 0; s < nshare; ++s) col[s] = s == group ? 1.0 : 0.0;
     int32_t r = nshare;
     for (int32_t t = 0; t < input.ntrait; ++t) {
-      if (t == ref) continue;
-      col[r++] = input.dgain[t] * e[ref] - dgain_ref * e[t];
+      if (t != ref) col[r++] = proportionality_coefficient(input, e, t);
     }
     lp.xlow[j] = 0.0;
     lp.xupp[j] = bound[group];
@@ -52,13 +90,80 @@ SelectionShape build_selection_lp(const SelectionInput& input, LpArrays& lp) {
   return {nrow, ncol};
 }
 
+int32_t first_overflowing_column(const SelectionInput& input, const LpArrays& lp,
+                                 SelectionShape shape) {
+  const int32_t nshare = input.share_rows();
+  for (int32_t j = 0; j < shape.ncol; ++j) {
+    const double* col = lp.amat.data() + static_cast<std::ptrdiff_t>(j) * shape.nrow;
+    for (int32_t r = nshare; r < shape.nrow; ++r) {
+      if (!std::isfinite(col[r])) return j;
+    }
+  }
+  return -1;
+}
+
+bool SolutionCheck::holds() const {
+  if (!bounds_hold) return false;
+  for (int32_t r = 0; r < rows; ++r) {
+    // Written so that a NaN sum fails too.
+    const bool row_holds = share_row[r] ? std::fabs(row_sum[r] - 1.0) <= kTolerance
+                                        : std::fabs(row_sum[r]) <= kTolerance * row_max[r];
+    if (!row_holds) return false;
+  }
+  return true;
+}
+
+double SolutionCheck::residual(int32_t row) const {
+  return share_row[row] ? std::fabs(row_sum[row] - 1.0) : std::fabs(row_sum[row]) / row_max[row];
+}
+
+SolutionCheck check_solution(const SelectionInput& input, const double* x) {
+  SolutionCheck check;
+  const int32_t nshare = input.share_rows();
+  const int32_t ref = input.iref - 1;
+  check.rows = nshare + input.ntrait - 1;
+  for (int32_t r = 0; r < nshare; ++r) check.share_row[r] = true;
+  // One pass down the columns: every row's sum still takes its terms in column order.
+  for (int32_t j = 0; j < input.ncol(); ++j) {
+    const int32_t group = group_of(input, j);
+    const double xj = x[j];
+    const double upper = share_bound(input, group);
+    // A NaN share fails through the sums it enters.
+    if (xj < -SolutionCheck::kTolerance || xj > upper + SolutionCheck::kTolerance) {
+      check.bounds_hold = false;
+    }
+    check.below_bound = std::max(check.below_bound, -xj);
+    check.above_bound = std::max(check.above_bound, xj - upper);
+    check.row_sum[group] += xj;
+    const double* e = ebv_row(input, j);
+    int32_t r = nshare;
+    for (int32_t t = 0; t < input.ntrait; ++t) {
+      if (t == ref) continue;
+      const double a = proportionality_coefficient(input, e, t);
+      check.row_sum[r] += a * xj;
+      check.row_max[r] = std::max(check.row_max[r], std::fabs(a));
+      ++r;
+    }
+  }
+  return check;
+}
+
 void solve_selection(const SelectionInput& input, LpArrays& lp, SolverContext& context) {
   const SelectionShape shape = build_selection_lp(input, lp);
+  const int32_t overflowing = first_overflowing_column(input, lp, shape);
+  if (overflowing >= 0) {
+    const int32_t group = group_of(input, overflowing);
+    const int32_t position = overflowing - (group == 0 ? 0 : input.ncand[0]);
+    stop_with(context, {OutItem::text(kOverflow), OutItem::integer(input.idno[group][position])});
+  }
   int32_t nrow = shape.nrow;
   double objval = 0.0;
   std::vector<double>& xsol = lp.lpval[0];
   simplx(1, shape.ncol, nrow, lp.amat.data(), lp.rhs.data(), lp.ctype.data(), lp.cost.data(),
          lp.xlow.data(), lp.xupp.data(), xsol.data(), objval, context);
+  if (!check_solution(input, xsol.data()).holds()) {
+    stop_with(context, {OutItem::text(kBrokenSolution)});
+  }
   if (input.lptype != 0) return;
   // Group 2's values move to their own column; group 1's column keeps group 1's only.
   const int32_t n1 = input.ncand[0];

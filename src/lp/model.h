@@ -27,8 +27,9 @@ struct LpArrays {
   std::vector<double> lpval[2];  // per group: LP value by position in data-file order
 };
 
-// What the model reads of the run: parameters and the EBV table (rows in data-file order,
-// group 1's rows first, then group 2's; traits 1..ntrait at ebv[row * ebv_stride + t - 1]).
+// What the model reads of the run: parameters, the EBV table (rows in data-file order,
+// group 1's rows first, then group 2's; traits 1..ntrait at ebv[row * ebv_stride + t - 1])
+// and each group's identification numbers in data-file order, which its messages name.
 struct SelectionInput {
   int32_t lptype;  // 0: two groups, 1: one group
   int32_t ntrait;
@@ -38,6 +39,12 @@ struct SelectionInput {
   int32_t nsel[2];
   const double* ebv;
   int32_t ebv_stride;
+  const int32_t* idno[2];
+
+  int32_t groups() const { return lptype == 0 ? 2 : 1; }
+  int32_t ncol() const { return lptype == 0 ? ncand[0] + ncand[1] : ncand[0]; }
+  // The share rows, one per group, come first; then the proportionality rows.
+  int32_t share_rows() const { return groups(); }
 };
 
 // The size of a built selection LP.
@@ -51,8 +58,41 @@ struct SelectionShape {
 // j. Entry (i, j) of amat is at amat[j * nrow + i]: columns nrow apart, as simplx reads it.
 SelectionShape build_selection_lp(const SelectionInput& input, LpArrays& lp);
 
+// The 0-based column of the first candidate, in column order, with a proportionality
+// coefficient that is not finite (gains and EBVs whose products overflow), or -1 when every
+// coefficient of the built LP is finite.
+int32_t first_overflowing_column(const SelectionInput& input, const LpArrays& lp,
+                                 SelectionShape shape);
+
+// How far the shares x (one per column, 0-based) are from meeting the selection LP rebuilt
+// from the EBVs and desired gains exactly as build_selection_lp builds it: each sum is taken
+// over the columns in order with a fresh accumulator, one rounded product per term.
+struct SolutionCheck {
+  static constexpr double kTolerance = 1.0e-6;
+
+  bool bounds_hold = true;   // no share below -kTolerance or above its bound + kTolerance
+  double below_bound = 0.0;  // the most a share lies below 0 (0 when none does)
+  double above_bound = 0.0;  // the most a share lies above its upper bound (0 when none does)
+  int32_t rows = 0;          // the LP's rows, share rows first
+  double row_sum[kLpMaxRows] = {};  // sum of the row's coefficients times the shares
+  double row_max[kLpMaxRows] = {};  // the row's largest absolute coefficient
+  bool share_row[kLpMaxRows] = {};  // a share row (right-hand side 1), else proportionality (0)
+
+  // Every share within its bounds and every row holding, within kTolerance: |s - 1| for a
+  // share row, |p| relative to the row's largest coefficient for a proportionality row (the
+  // solver scales that row by it, so this is a hundred times its own tolerance); a NaN sum
+  // never holds.
+  bool holds() const;
+  // The row's residual: |s - 1| or |p| / max (NaN stays NaN).
+  double residual(int32_t row) const;
+};
+
+SolutionCheck check_solution(const SelectionInput& input, const double* x);
+
 // Builds the LP for the run's type, solves it, and leaves lpval[g][i] = the LP value of
-// group g's (i+1)-th candidate in file order. A solver failure stops the run.
+// group g's (i+1)-th candidate in file order. Stops the run with a console message when a
+// coefficient overflows (before solving), when the solver fails, and when the solution it
+// returns does not meet the LP rebuilt from the data.
 void solve_selection(const SelectionInput& input, LpArrays& lp, SolverContext& context);
 
 }  // namespace dgsel

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "test_console.h"
 #include "textio/console.h"
 #include "textio/diag.h"
 
@@ -24,14 +26,25 @@ struct Candidates {
   int32_t nsel[2];
   std::vector<std::vector<double>> ebv;
 
-  // The model's view, its EBV table laid out in `flat`.
-  SelectionInput input(std::vector<double>& flat) const {
+  // The model's view, its EBV table laid out in `flat`; identification numbers 101, 102, ...
+  // in group 1 and 201, 202, ... in group 2, laid out in `ids`.
+  SelectionInput input(std::vector<double>& flat, std::vector<int32_t>& ids) const {
     const int32_t ntrait = static_cast<int32_t>(dgain.size());
     flat.clear();
     for (const auto& row : ebv) flat.insert(flat.end(), row.begin(), row.end());
-    return SelectionInput{
-        lptype,      ntrait, dgain.data(), iref, {ncand[0], ncand[1]}, {nsel[0], nsel[1]},
-        flat.data(), ntrait};
+    ids.clear();
+    for (int32_t g = 0; g < 2; ++g) {
+      for (int32_t i = 0; i < ncand[g]; ++i) ids.push_back(100 * (g + 1) + 1 + i);
+    }
+    return SelectionInput{lptype,
+                          ntrait,
+                          dgain.data(),
+                          iref,
+                          {ncand[0], ncand[1]},
+                          {nsel[0], nsel[1]},
+                          flat.data(),
+                          ntrait,
+                          {ids.data(), ids.data() + ncand[0]}};
   }
 };
 
@@ -84,9 +97,10 @@ TEST(BuildSelectionLp, RowsBoundsAndObjective) {
   for (const LayoutCase& c : cases) {
     LpArrays lp;
     std::vector<double> flat;
+    std::vector<int32_t> ids;
     // Stale values from an earlier use must not leak into the share rows.
     std::fill(lp.amat.begin(), lp.amat.begin() + 1000, 7.0);
-    const SelectionShape shape = build_selection_lp(c.cand.input(flat), lp);
+    const SelectionShape shape = build_selection_lp(c.cand.input(flat, ids), lp);
     ASSERT_EQ(shape.nrow, c.nrow) << c.name;
     ASSERT_EQ(shape.ncol, static_cast<int32_t>(c.columns.size())) << c.name;
     for (int32_t j = 0; j < shape.ncol; ++j) {
@@ -113,7 +127,8 @@ TEST(BuildSelectionLp, TwentyTraitsOfTwoGroupsFillEveryRow) {
   }
   LpArrays lp;
   std::vector<double> flat;
-  const SelectionShape shape = build_selection_lp(cand.input(flat), lp);
+  std::vector<int32_t> ids;
+  const SelectionShape shape = build_selection_lp(cand.input(flat, ids), lp);
   ASSERT_EQ(shape.nrow, kLpMaxRows);
   // Trait t (1-based) takes 0-based row t, the last one row 20: t e1 - 1 et is t - t for the
   // first candidate and -t + 1 for the second.
@@ -224,7 +239,8 @@ TEST(SolveSelection, OptimalSharesKeepTheRatioOfTheDesiredGains) {
         SolverStats stats;
         SolverContext context{console, diag, 100000, &stats};
         std::vector<double> flat;
-        solve_selection(cand.input(flat), lp, context);
+        std::vector<int32_t> ids;
+        solve_selection(cand.input(flat, ids), lp, context);
 
         const int32_t ntrait = static_cast<int32_t>(dgain.size());
         const int32_t ngroup = lptype == 0 ? 2 : 1;
@@ -263,11 +279,14 @@ TEST(SolveSelection, OptimalSharesKeepTheRatioOfTheDesiredGains) {
   }
 }
 
-TEST(SolveSelection, GroupTwoValuesMoveToTheirOwnColumn) {
-  // Two males (one to select) and three females (one to select), one trait besides the
-  // reference: each group's best candidate in trait 1 with trait 2 held at zero.
-  const Candidates cand{0, {1, 0}, 1, {2, 3}, {1, 1}, {{1, 0}, {-1, 0}, {0, 0}, {2, 0}, {-2, 0}}};
-  LpArrays lp;
+// What solve_selection left: the console, whether it stopped the run, the exit status.
+struct SolveOutcome {
+  std::string console;
+  bool stopped = false;
+  int exit_status = 0;
+};
+
+SolveOutcome solve(const Candidates& cand, LpArrays& lp) {
   std::istringstream in;
   std::ostringstream con;
   std::ostringstream err;
@@ -275,13 +294,149 @@ TEST(SolveSelection, GroupTwoValuesMoveToTheirOwnColumn) {
   Diagnostics diag(err);
   SolverContext context{console, diag};
   std::vector<double> flat;
-  solve_selection(cand.input(flat), lp, context);
+  std::vector<int32_t> ids;
+  SolveOutcome out;
+  try {
+    solve_selection(cand.input(flat, ids), lp, context);
+  } catch (const RunStopped&) {
+    out.stopped = true;
+  }
+  out.console = con.str();
+  out.exit_status = diag.exit_status;
+  EXPECT_EQ(err.str(), "");
+  return out;
+}
+
+TEST(SolveSelection, GroupTwoValuesMoveToTheirOwnColumn) {
+  // Two males (one to select) and three females (one to select), one trait besides the
+  // reference: each group's best candidate in trait 1 with trait 2 held at zero.
+  const Candidates cand{0, {1, 0}, 1, {2, 3}, {1, 1}, {{1, 0}, {-1, 0}, {0, 0}, {2, 0}, {-2, 0}}};
+  LpArrays lp;
+  ASSERT_FALSE(solve(cand, lp).stopped);
   EXPECT_EQ(lp.lpval[0][0], 1.0);
   EXPECT_EQ(lp.lpval[0][1], 0.0);
   EXPECT_EQ(lp.lpval[0][2], 0.0);
   EXPECT_EQ(lp.lpval[1][0], 0.0);
   EXPECT_EQ(lp.lpval[1][1], 1.0);
   EXPECT_EQ(lp.lpval[1][2], 0.0);
+}
+
+std::string console_line(std::string_view utf8) {
+  std::string line = " ";
+  line += testing::sjis(utf8);
+  line += kConsoleEol;
+  return line;
+}
+
+// Gains and EBVs near the top of the double range are finite, but the products of the
+// proportionality rows are not: the run stops before solving, naming the first such
+// candidate in column order (group 1, then group 2, each in file order).
+TEST(SolveSelection, OverflowingCoefficientsNameTheFirstCandidate) {
+  const struct {
+    const char* name;
+    Candidates cand;
+    std::string console;
+  } cases[] = {
+      {"1e200 x 1e200 in group 1's second candidate",
+       {1, {1e200, 1}, 1, {3, 0}, {1, 0}, {{1, 1}, {1, 1e200}, {2, 1}}},
+       console_line("値が大きすぎて計算できません. 個体番号 102")},
+      {"1e308 x 2 in both groups: group 1 first",
+       {0, {1e308, 1e308}, 1, {2, 2}, {1, 1}, {{1, 1}, {2, 1}, {2, 1}, {1, 1}}},
+       console_line("値が大きすぎて計算できません. 個体番号 102")},
+      {"inf - inf (NaN) in group 2 only",
+       {0, {1e308, 1e308}, 1, {2, 2}, {1, 1}, {{1, 0.5}, {1, 0.5}, {2, 2}, {1, 0.5}}},
+       console_line("値が大きすぎて計算できません. 個体番号 201")},
+  };
+  for (const auto& c : cases) {
+    auto lp = std::make_unique<LpArrays>();
+    const SolveOutcome out = solve(c.cand, *lp);
+    EXPECT_TRUE(out.stopped) << c.name;
+    EXPECT_EQ(out.console, c.console) << c.name;
+    EXPECT_EQ(out.exit_status, 0) << c.name;
+  }
+}
+
+// One EBV of -9200890 among values near 1 (LP type 0, 3 + 3 candidates, 2 to select in
+// each group, so every share lies in [0, 0.5]). The solver's fixed tolerance lets this LP end
+// "optimal" with the male shares 0.5, -0.0196 and 0.5196.
+const Candidates kBrokenBySpread{0,
+                                 {1, 1},
+                                 1,
+                                 {3, 3},
+                                 {2, 2},  // type, gains, iref, counts
+                                 {{1.1, 1.04},
+                                  {0.64, 0.78},
+                                  {0.6, 1.25},  // males
+                                  {-9200890, 0.7},
+                                  {1.16, 0.61},
+                                  {0.81, 0.75}}};
+
+// With -1e8 the shares keep their bounds (within 3.5e-9) and the proportionality row is off by
+// 0.21, which is 2.1e-9 of its largest coefficient: within what the check allows.
+const Candidates kHeldDespiteSpread{0,
+                                    {-1, -1},
+                                    1,
+                                    {3, 3},
+                                    {1, 2},  // type, gains, iref, counts
+                                    {{0.58, 1.1},
+                                     {0.53, 0.7},
+                                     {0.91, 1.11},  // males
+                                     {0.66, -1e8},
+                                     {1.37, 0.81},
+                                     {1.46, 1.4}}};
+
+TEST(SolveSelection, SharesThatBreakTheirLpStopTheRun) {
+  auto lp = std::make_unique<LpArrays>();
+  const SolveOutcome out = solve(kBrokenBySpread, *lp);
+  EXPECT_TRUE(out.stopped);
+  EXPECT_EQ(out.console, console_line("解が制約を満たしません (数値誤差) !"));
+  EXPECT_EQ(out.exit_status, 0);
+}
+
+TEST(SolveSelection, SharesWithinTheCheckGoOn) {
+  auto lp = std::make_unique<LpArrays>();
+  const SolveOutcome out = solve(kHeldDespiteSpread, *lp);
+  EXPECT_FALSE(out.stopped) << out.console;
+  EXPECT_EQ(out.console, "");
+  std::vector<double> flat;
+  std::vector<int32_t> ids;
+  std::vector<double> x(lp->lpval[0].begin(), lp->lpval[0].begin() + 3);
+  x.insert(x.end(), lp->lpval[1].begin(), lp->lpval[1].begin() + 3);
+  const SolutionCheck check = check_solution(kHeldDespiteSpread.input(flat, ids), x.data());
+  EXPECT_TRUE(check.holds());
+  EXPECT_GT(check.residual(2), 1e-10);  // well beyond the rounding of a sum of six terms
+  EXPECT_LT(check.residual(2), 1e-8);
+  EXPECT_GT(check.below_bound, 0.0);
+}
+
+// The check's limits, on an LP type 1 of four candidates with EBVs (1, 1), (1, 1), (2, 4) and
+// (3, 1), nsel 2 (bounds 0.5), desired gains 1 and 1: the proportionality row is e1 - e2 =
+// (0, 0, -2, 2), its largest coefficient 2, so it may be off by 2e-6. Each case moves the
+// shares past or within one limit while keeping the others.
+TEST(CheckSolution, ToleranceOfBoundsAndRows) {
+  const Candidates cand{1, {1, 1}, 1, {4, 0}, {2, 0}, {{1, 1}, {1, 1}, {2, 4}, {3, 1}}};
+  const double nan = std::nan("");
+  const struct {
+    const char* name;
+    std::vector<double> x;
+    bool holds;
+  } cases[] = {
+      {"exact", {0.25, 0.25, 0.25, 0.25}, true},
+      {"a share 0.5e-6 below 0", {-0.5e-6, 0.5 + 0.5e-6, 0.25, 0.25}, true},
+      {"a share 2e-6 below 0", {-2e-6, 0.5, 0.25 + 1e-6, 0.25 + 1e-6}, false},
+      {"a share 0.5e-6 above its bound", {0.5 + 0.5e-6, 0.5 - 0.5e-6, 0, 0}, true},
+      {"a share 2e-6 above its bound", {0.5 + 2e-6, 0.5 - 2e-6, 0, 0}, false},
+      {"shares summing to 1 + 0.5e-6", {0.25 + 0.5e-6, 0.25, 0.25, 0.25}, true},
+      {"shares summing to 1 + 2e-6", {0.25 + 2e-6, 0.25, 0.25, 0.25}, false},
+      {"the row off by 1e-6", {0.25, 0.25, 0.25 - 0.25e-6, 0.25 + 0.25e-6}, true},
+      {"the row off by 6e-6", {0.25, 0.25, 0.25 - 1.5e-6, 0.25 + 1.5e-6}, false},
+      {"a NaN share", {nan, 0.25, 0.25, 0.25}, false},
+  };
+  for (const auto& c : cases) {
+    std::vector<double> flat;
+    std::vector<int32_t> ids;
+    EXPECT_EQ(check_solution(cand.input(flat, ids), c.x.data()).holds(), c.holds) << c.name;
+  }
 }
 
 }  // namespace

@@ -215,8 +215,8 @@ SelectionCase random_selection(std::mt19937_64& rng) {
     }
   }
   c.input = SelectionInput{
-      lptype,       ntrait, c.dgain.data(), 1, {ncand[0], ncand[1]}, {nsel[0], nsel[1]},
-      c.ebv.data(), ntrait};
+      lptype, ntrait, c.dgain.data(), 1, {ncand[0], ncand[1]}, {nsel[0], nsel[1]}, c.ebv.data(),
+      ntrait, {}};
   return c;
 }
 
