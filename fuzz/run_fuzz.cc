@@ -4,8 +4,10 @@
 //
 // Besides crashes, sanitizer reports and slow inputs the target checks how a run may end:
 // with a report and no console message, with a check's or the solver's message of one or
-// two lines, or with a fatal diagnostic and nothing on the console.
+// two lines, or with a fatal diagnostic and nothing on the console; and that the shares of a
+// run that ends with a report meet their LP.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +50,31 @@ void check_report(const std::string& report) {
   }
   if (count_lines(report, "\n") != count_lines(report, "\r\n")) {
     fail("a report line ends without CR LF", report);
+  }
+}
+
+// A run that ends with a report chose shares that meet their LP: every share within its
+// bounds and every group's shares adding up to 1, within the tolerance of the program's own
+// check of the solution.
+void check_shares(const dgsel::RunTables& tables) {
+  using namespace dgsel;
+  constexpr double kTolerance = 1.0e-6;
+  const RunParams& p = tables.params;
+  for (int g = 0; g < p.groups(); ++g) {
+    const double bound = 1.0 / p.nsel[g];
+    double sum = 0.0;
+    for (int32_t i = 0; i < p.ncand[g]; ++i) {
+      const double x = tables.lp.lpval[g][i];
+      if (!(x >= -kTolerance && x <= bound + kTolerance)) {
+        fail("a share lies outside its bounds", "group " + std::to_string(g + 1) + ", position " +
+                                                    std::to_string(i + 1) + ": " +
+                                                    std::to_string(x));
+      }
+      sum += x;
+    }
+    if (!(std::fabs(sum - 1.0) <= kTolerance)) {
+      fail("a group's shares do not add up to 1", std::to_string(sum));
+    }
   }
 }
 
@@ -106,6 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     stopped = true;
   }
 
+  if (!stopped) check_shares(*tables);
   clear_after_run(*tables);
 
   const std::string shown = console_out.str();

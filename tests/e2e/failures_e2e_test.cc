@@ -36,6 +36,13 @@ TEST_F(Failures, DataChecksPrintTheirMessageAndExitZero) {
       {"1\n1\n1\n", lines({"形質数は２以上必要です."})},
       {"0\n2\n1 0\n5 3 0 1\n", lines({"選抜個体数は１以上必要です."})},
       {"1\n2\n1 0\n3 1\n7 1 nan\n8 1 1\n9 1 1\n", lines({"数値でない値があります. 個体番号 7"})},
+      // Finite inputs whose products overflow: 1 x 1 - 1e200 x 1e200 for candidate 8.
+      {"1\n2\n1e200 1\n3 1\n7 1 1\n8 1 1e200\n9 1 1\n",
+       lines({"値が大きすぎて計算できません. 個体番号 8"})},
+      // One EBV of -9200890 among values near 1: the solver returns a male share of -0.0196.
+      {"0\n2\n1 1\n3 3 2 2\n1 1.1 1.04\n2 0.64 0.78\n3 0.6 1.25\n"
+       "11 -9200890 0.7\n12 1.16 0.61\n13 0.81 0.75\n",
+       lines({"解が制約を満たしません (数値誤差) !"})},
   };
   for (const auto& c : cases) {
     for (const char* report : {"old.txt", "new.txt"}) {
@@ -74,6 +81,37 @@ TEST_F(Failures, DataFileThatIsADirectoryIsFatal) {
   EXPECT_EQ(r.exit_status, 16);
   EXPECT_NE(r.err.find("folder"), std::string::npos) << r.err;
   expect_reports_untouched();
+}
+
+// Standard output that takes nothing: the first prompt fails, and the run says so on
+// standard error and in its status instead of going on unseen.
+TEST_F(Failures, ConsoleThatCannotBeWrittenIsFatal) {
+  write_file(dir_ / "data.txt", "1\n1\n1\n");  // check B would fail
+  RunOptions full_disk;
+  full_disk.stdout_path = "/dev/full";
+  RunOptions closed;
+  closed.close_stdout = true;
+  const struct {
+    const char* name;
+    const RunOptions& options;
+  } cases[] = {{"full disk", full_disk}, {"closed", closed}};
+  for (const auto& c : cases) {
+    const RunOutcome r = run_dgsel(dir_.path(), "data.txt\nnew.txt\n", c.options);
+    EXPECT_EQ(r.exit_status, 16) << c.name;
+    EXPECT_EQ(r.err.rfind("dgsel: fatal (16): the file cannot be written: standard output", 0), 0u)
+        << c.name << ": " << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "new.txt")) << c.name;
+  }
+}
+
+// Control bytes of a typed name reach the terminal as \xNN, not raw.
+TEST_F(Failures, ControlBytesOfANameAreShownEscaped) {
+  write_file(dir_ / "data.txt", "1\n2\n1 0\n4 2\n1 4 1\n2 3 -1\n3 2 1\n4 1 -1\n");
+  const RunOutcome r = run_dgsel(dir_.path(), "data.txt\n'missing\x1b]0;x\x07/out.txt'\n");
+  EXPECT_EQ(r.exit_status, 16);
+  EXPECT_NE(r.err.find("missing\\x1B]0;x\\x07/out.txt"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\x07'), std::string::npos) << r.err;
 }
 
 TEST_F(Failures, UnreadableDataFileIsFatal) {

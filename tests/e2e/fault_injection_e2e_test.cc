@@ -47,7 +47,8 @@ const std::vector<Message>& messages() {
          {"形質数は２以上必要です.", "形質数が制限を超えています.", "希望改良量がすべて０です.",
           "選抜候補個体数が制限を超えています.", "選抜個体数が選抜候補個体数を超えています.",
           "選抜個体数は１以上必要です.", "希望改良量に数値でない値があります.",
-          "反復回数が制限を超えた (Phase 1) !", "反復回数が制限を超えた (Phase 2) !"}) {
+          "反復回数が制限を超えた (Phase 1) !", "反復回数が制限を超えた (Phase 2) !",
+          "解が制約を満たしません (数値誤差) !"}) {
       m.push_back({lines({text}), false, ""});
     }
     const auto without_eol = [](std::string line) {
@@ -55,6 +56,7 @@ const std::vector<Message>& messages() {
       return line;
     };
     m.push_back({without_eol(lines({"数値でない値があります. 個体番号 "})), true, ""});
+    m.push_back({without_eol(lines({"値が大きすぎて計算できません. 個体番号 "})), true, ""});
     m.push_back({" NO FEASIBLE SOLUTION ! ", true, ""});
     m.push_back(
         {without_eol(lines({"LPの種類が "})), true, lines({"LPの種類は 0 または 1 です."})});
@@ -196,6 +198,11 @@ class FaultInjection : public ::testing::TestWithParam<Damage> {
   ScratchDir dir_;
 };
 
+class FaultInjectionOfTheReport : public ::testing::Test {
+ protected:
+  ScratchDir dir_;
+};
+
 TEST_P(FaultInjection, EveryRunEndsCleanlyAndKeepsTheOldReport) {
   const Damage damage = GetParam();
   Tally tally;
@@ -221,6 +228,25 @@ TEST_P(FaultInjection, EveryRunEndsCleanlyAndKeepsTheOldReport) {
   RecordProperty("runs", tally.runs);
   RecordProperty("old_report_kept", tally.old_report_kept);
   EXPECT_EQ(tally.old_report_kept, tally.runs - tally.reports);
+}
+
+// Beside the damaged files, a sound one whose report cannot be written whole: the disk fills
+// half-way through it.
+TEST_F(FaultInjectionOfTheReport, WriteFailingHalfWayKeepsTheOldReport) {
+  write_file(dir_ / "data.txt", kData);
+  write_file(dir_ / "old.txt", kOldReport);
+  const RunOutcome whole = run_dgsel(dir_.path(), "data.txt\nnew.txt\n");
+  ASSERT_EQ(whole.exit_status, 0);
+  const auto half = static_cast<long long>(read_file(dir_ / "new.txt").size() / 2);
+  std::filesystem::remove(dir_ / "new.txt");
+  RunOptions options;
+  options.file_size_limit = half;
+  const RunOutcome r = run_dgsel(dir_.path(), "data.txt\nold.txt\ny\n", options);
+  EXPECT_EQ(r.exit_status, 16);
+  EXPECT_TRUE(status_matches_diagnostics(r.exit_status, r.err)) << r.err;
+  EXPECT_NE(r.err.find("old.txt"), std::string::npos) << r.err;
+  EXPECT_EQ(read_file(dir_ / "old.txt"), kOldReport);
+  EXPECT_EQ(file_names(dir_.path()), (std::set<std::string>{"data.txt", "old.txt"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, FaultInjection,

@@ -1,9 +1,11 @@
 #include "e2e/harness.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -53,11 +55,14 @@ bool windows_program() { return DGSEL_WINDOWS_PROGRAM != 0; }
 
 std::string_view console_eol() { return windows_program() ? "\r\n" : "\n"; }
 
-RunOutcome run_dgsel(const std::filesystem::path& dir, std::string_view answers) {
-  const std::filesystem::path in_path = dir / ".stdin";
-  const std::filesystem::path out_path = dir / ".stdout";
+RunOutcome run_dgsel(const std::filesystem::path& dir, std::string_view answers,
+                     const RunOptions& options) {
+  const std::filesystem::path in_path =
+      options.stdin_path.empty() ? dir / ".stdin" : std::filesystem::path(options.stdin_path);
+  const std::filesystem::path out_path =
+      options.stdout_path.empty() ? dir / ".stdout" : std::filesystem::path(options.stdout_path);
   const std::filesystem::path err_path = dir / ".stderr";
-  write_file(in_path, answers);
+  if (options.stdin_path.empty()) write_file(in_path, answers);
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -68,6 +73,14 @@ RunOutcome run_dgsel(const std::filesystem::path& dir, std::string_view answers)
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    if (options.close_stdout) close(1);
+    if (options.file_size_limit >= 0) {
+      // An ignored signal stays ignored across exec: the write fails instead.
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{static_cast<rlim_t>(options.file_size_limit),
+                         static_cast<rlim_t>(options.file_size_limit)};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+    }
     if (*kLauncher == '\0') {
       execl(kProgram, kProgram, static_cast<char*>(nullptr));
     } else {
@@ -75,16 +88,38 @@ RunOutcome run_dgsel(const std::filesystem::path& dir, std::string_view answers)
     }
     _exit(127);
   }
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) throw std::runtime_error("waitpid failed");
   RunOutcome outcome;
+  int status = 0;
+  rusage usage{};
+  for (;;) {
+    const pid_t done = wait4(pid, &status, options.kill_when ? WNOHANG : 0, &usage);
+    if (done == pid) break;
+    if (done != 0) throw std::runtime_error("wait4 failed");
+    if (!outcome.killed && options.kill_when()) {
+      kill(pid, SIGKILL);
+      outcome.killed = true;
+    }
+    usleep(100);
+  }
   outcome.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  outcome.out = read_file(out_path);
+  outcome.peak_kib = usage.ru_maxrss;
+  if (options.stdout_path.empty()) {
+    outcome.out = read_file(out_path);
+    std::filesystem::remove(out_path);
+  }
   outcome.err = read_file(err_path);
-  std::filesystem::remove(in_path);
-  std::filesystem::remove(out_path);
+  if (options.stdin_path.empty()) std::filesystem::remove(in_path);
   std::filesystem::remove(err_path);
   return outcome;
+}
+
+std::set<std::string> file_names(const std::filesystem::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name != ".stdin" && name != ".stdout" && name != ".stderr") names.insert(name);
+  }
+  return names;
 }
 
 }  // namespace dgsel::testing

@@ -5,15 +5,31 @@
 #define DGSEL_TESTS_E2E_HARNESS_H_
 
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 
 namespace dgsel::testing {
 
 struct RunOutcome {
-  int exit_status = -1;
-  std::string out;  // standard output, bytes
-  std::string err;  // standard error, bytes
+  int exit_status = -1;  // 128 + the signal for a run ended by one
+  std::string out;       // standard output, bytes (none when it went elsewhere)
+  std::string err;       // standard error, bytes
+  bool killed = false;   // kill_when held and the run was killed
+  long peak_kib = 0;     // the child's peak resident memory
+};
+
+// How a run's surroundings differ from a plain run in its directory.
+struct RunOptions {
+  std::string stdin_path;   // standard input from this file instead of the answers given
+  std::string stdout_path;  // standard output to this file (e.g. /dev/full) instead of a pipe
+  bool close_stdout = false;
+  // A limit on the size of every file the run writes, with the signal for crossing it
+  // ignored, so that a write beyond it fails as on a full disk; -1: none.
+  long long file_size_limit = -1;
+  // Asked every 100 microseconds while the run goes on; once it says true, the run is killed.
+  std::function<bool()> kill_when;
 };
 
 // A fresh, empty directory that is removed with the object.
@@ -32,7 +48,11 @@ class ScratchDir {
 };
 
 // Runs dgsel in `dir` with `answers` as its standard input.
-RunOutcome run_dgsel(const std::filesystem::path& dir, std::string_view answers);
+RunOutcome run_dgsel(const std::filesystem::path& dir, std::string_view answers,
+                     const RunOptions& options = {});
+
+// The names of the files in `dir`, the harness's own excepted.
+std::set<std::string> file_names(const std::filesystem::path& dir);
 
 void write_file(const std::filesystem::path& path, std::string_view bytes);
 std::string read_file(const std::filesystem::path& path);

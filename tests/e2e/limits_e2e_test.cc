@@ -13,6 +13,7 @@
 
 #include "e2e/expect.h"
 #include "e2e/harness.h"
+#include "e2e/records.h"
 
 namespace dgsel::testing {
 namespace {
@@ -22,24 +23,6 @@ const std::string kRunPrefix = kAskData + kAskReport + kTimeStamp;
 RunOutcome run_data(const ScratchDir& dir, std::string_view data) {
   write_file(dir / "data.txt", data);
   return run_dgsel(dir.path(), "data.txt\nout.txt\n");
-}
-
-// The i-th record's EBV of the given trait (0 or 1) in hundredths: -1000..1000, spread by two
-// different strides.
-int ebv_hundredths(int64_t i, int trait) {
-  return static_cast<int>(trait == 0 ? i * 7919 % 2001 : (i * 104729 + 333) % 2001) - 1000;
-}
-
-// `count` candidate records with ids from `first_id` and two EBVs of two decimals.
-std::string candidate_records(int first_id, int count) {
-  std::string out;
-  char line[64];
-  for (int i = 0; i < count; ++i) {
-    std::snprintf(line, sizeof line, "%d %.2f %.2f\n", first_id + i, ebv_hundredths(i, 0) / 100.0,
-                  ebv_hundredths(i, 1) / 100.0);
-    out += line;
-  }
-  return out;
 }
 
 std::vector<std::string> report_lines(std::string_view report) {
@@ -247,6 +230,42 @@ TEST(Limits, IdsOutOfOrderOrRepeatedShowTheirOwnEbvs) {
     for (const std::string& line : groups[g].lines) listed.push_back(id_and_ebvs(line));
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(listed, expected[g]) << "group " << g + 1;
+  }
+}
+
+// A line has room for 16 MiB: a source without line ends stops the run there, with a fatal
+// diagnostic naming the source and the line, instead of filling the memory. The data file's
+// 200 MB line is a sparse file of NUL bytes; the console's answer comes from one.
+TEST(Limits, LinesPast16MiBEndTheRunWithBoundedMemory) {
+  ScratchDir dir;
+  const std::string answer_file = (dir / "answers.txt").string();
+  write_file(dir / "long.txt", "1\n2\n1 0\n");
+  std::filesystem::resize_file(dir / "long.txt", 200'000'000);
+  write_file(answer_file, "");
+  std::filesystem::resize_file(answer_file, 200'000'000);
+  RunOptions answers_from_file;
+  answers_from_file.stdin_path = answer_file;
+  const std::string limit = "dgsel: fatal (16): a line is longer than 16 MiB (16777216 bytes): ";
+  const struct {
+    const char* name;
+    std::string answers;
+    const RunOptions& options;
+    std::string err;
+  } cases[] = {
+      {"a device without line ends", "'/dev/zero'\nout.txt\n", {}, limit + "/dev/zero: line 1\n"},
+      {"a data file line of 200 MB", "long.txt\nout.txt\n", {}, limit + "long.txt: line 4\n"},
+      {"a console answer of 200 MB", "", answers_from_file, limit + "standard input: line 1\n"},
+  };
+  for (const auto& c : cases) {
+    const RunOutcome r = run_dgsel(dir.path(), c.answers, c.options);
+    EXPECT_EQ(r.exit_status, 16) << c.name;
+    EXPECT_EQ(r.err, c.err) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.txt")) << c.name;
+    // The run's tables, the 16 MiB line and a read block; a whole 200 MB line would not fit.
+    if (!windows_program()) {
+      EXPECT_LT(r.peak_kib, 120 * 1024) << c.name;
+    }
+    std::printf("%s: peak memory %ld KiB\n", c.name, r.peak_kib);
   }
 }
 
