@@ -19,7 +19,7 @@
 #include <string>
 
 #include "driver/datafile.h"
-#include "driver/run.h"
+#include "driver/selection.h"
 #include "report/report.h"
 #include "textio/files.h"
 #include "tools/datagen.h"

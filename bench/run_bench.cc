@@ -35,7 +35,7 @@
 
 #include "bench/selection_data.h"
 #include "driver/datafile.h"
-#include "driver/run.h"
+#include "driver/selection.h"
 #include "lp/kernels.h"
 #include "lp/model.h"
 #include "lp/pricing.h"

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/run.h"
+#include "driver/selection.h"
 #include "textio/diag.h"
 #include "textio/source.h"
 

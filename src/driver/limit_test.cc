@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/run.h"
+#include "driver/selection.h"
 #include "test_console.h"
 
 namespace dgsel {

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "driver/run.h"
+#include "driver/selection.h"
 
 namespace dgsel {
 namespace {

@@ -46,27 +46,38 @@ const double* ebv_row(const SelectionInput& input, int32_t j) {
   return input.ebv + static_cast<std::ptrdiff_t>(j) * input.ebv_stride;
 }
 
-[[noreturn]] void stop_with(SolverContext& context, std::initializer_list<OutItem> items) {
+// Writes a failure's message and stops the run, or records the outcome for a caller that
+// carries on.
+void fail(SolverContext& context, SolveOutcome outcome, std::initializer_list<OutItem> items) {
   write_console_items(context.console, items);
-  stop_run(context.diag);
+  if (context.stop_on_failure) stop_run(context.diag);
+  context.stats->outcome = outcome;
 }
 
 }  // namespace
 
+void selection_column(const SelectionInput& input, int32_t j, double* column, double& cost) {
+  const int32_t nshare = input.share_rows();
+  const int32_t group = group_of(input, j);
+  const int32_t ref = input.iref - 1;
+  const double* e = ebv_row(input, j);
+  for (int32_t s = 0; s < nshare; ++s) column[s] = s == group ? 1.0 : 0.0;
+  int32_t r = nshare;
+  for (int32_t t = 0; t < input.ntrait; ++t) {
+    if (t != ref) column[r++] = proportionality_coefficient(input, e, t);
+  }
+  // LP type 0 maximises the mean of the two groups' responses. The objective is the common
+  // multiple of the desired gains times dgain(iref); with a negative reference gain it is
+  // turned round, so that the responses follow the gains.
+  const double c = e[ref] / (input.lptype == 0 ? 2.0 : 1.0);
+  cost = input.dgain[ref] < 0.0 ? -c : c;
+}
+
 SelectionShape build_selection_lp(const SelectionInput& input, LpArrays& lp) {
-  const bool two_groups = input.lptype == 0;
   const int32_t nshare = input.share_rows();
   const int32_t ncol = input.ncol();
   const int32_t nrow = nshare + input.ntrait - 1;
-  const int32_t ref = input.iref - 1;
-  const double dgain_ref = input.dgain[ref];
-  // LP type 0 maximises the mean of the two groups' responses.
-  const double objective_divisor = two_groups ? 2.0 : 1.0;
-  // The objective is the common multiple of the desired gains times dgain(iref); with a
-  // negative reference gain it is turned round, so that the responses follow the gains.
-  const bool turn_objective = dgain_ref < 0.0;
-  const double bound[2] = {share_bound(input, 0), two_groups ? share_bound(input, 1) : 0.0};
-
+  const double bound[2] = {share_bound(input, 0), input.lptype == 0 ? share_bound(input, 1) : 0.0};
   for (int32_t i = 0; i < nrow; ++i) {
     lp.rhs[i] = i < nshare ? 1.0 : 0.0;
     lp.ctype[i] = 0;
@@ -74,18 +85,9 @@ SelectionShape build_selection_lp(const SelectionInput& input, LpArrays& lp) {
   // Every entry of the nrow x ncol block is written, the share rows' zeros included, so
   // nothing depends on what the arrays held before.
   for (int32_t j = 0; j < ncol; ++j) {
-    const int32_t group = group_of(input, j);
-    const double* e = ebv_row(input, j);
-    double* col = lp.amat.data() + static_cast<std::ptrdiff_t>(j) * nrow;
-    for (int32_t s = 0; s < nshare; ++s) col[s] = s == group ? 1.0 : 0.0;
-    int32_t r = nshare;
-    for (int32_t t = 0; t < input.ntrait; ++t) {
-      if (t != ref) col[r++] = proportionality_coefficient(input, e, t);
-    }
+    selection_column(input, j, lp.amat.data() + static_cast<std::ptrdiff_t>(j) * nrow, lp.cost[j]);
     lp.xlow[j] = 0.0;
-    lp.xupp[j] = bound[group];
-    const double c = e[ref] / objective_divisor;
-    lp.cost[j] = turn_objective ? -c : c;
+    lp.xupp[j] = bound[group_of(input, j)];
   }
   return {nrow, ncol};
 }
@@ -120,9 +122,10 @@ double SolutionCheck::residual(int32_t row) const {
 SolutionCheck check_solution(const SelectionInput& input, const double* x) {
   SolutionCheck check;
   const int32_t nshare = input.share_rows();
-  const int32_t ref = input.iref - 1;
   check.rows = nshare + input.ntrait - 1;
   for (int32_t r = 0; r < nshare; ++r) check.share_row[r] = true;
+  double column[kLpMaxRows];
+  double cost = 0.0;
   // One pass down the columns: every row's sum still takes its terms in column order.
   for (int32_t j = 0; j < input.ncol(); ++j) {
     const int32_t group = group_of(input, j);
@@ -135,14 +138,10 @@ SolutionCheck check_solution(const SelectionInput& input, const double* x) {
     check.below_bound = std::max(check.below_bound, -xj);
     check.above_bound = std::max(check.above_bound, xj - upper);
     check.row_sum[group] += xj;
-    const double* e = ebv_row(input, j);
-    int32_t r = nshare;
-    for (int32_t t = 0; t < input.ntrait; ++t) {
-      if (t == ref) continue;
-      const double a = proportionality_coefficient(input, e, t);
-      check.row_sum[r] += a * xj;
-      check.row_max[r] = std::max(check.row_max[r], std::fabs(a));
-      ++r;
+    selection_column(input, j, column, cost);
+    for (int32_t r = nshare; r < check.rows; ++r) {
+      check.row_sum[r] += column[r] * xj;
+      check.row_max[r] = std::max(check.row_max[r], std::fabs(column[r]));
     }
   }
   return check;
@@ -154,15 +153,17 @@ void solve_selection(const SelectionInput& input, LpArrays& lp, SolverContext& c
   if (overflowing >= 0) {
     const int32_t group = group_of(input, overflowing);
     const int32_t position = overflowing - (group == 0 ? 0 : input.ncand[0]);
-    stop_with(context, {OutItem::text(kOverflow), OutItem::integer(input.idno[group][position])});
+    return fail(context, SolveOutcome::kOverflow,
+                {OutItem::text(kOverflow), OutItem::integer(input.idno[group][position])});
   }
   int32_t nrow = shape.nrow;
   double objval = 0.0;
   std::vector<double>& xsol = lp.lpval[0];
   simplx(1, shape.ncol, nrow, lp.amat.data(), lp.rhs.data(), lp.ctype.data(), lp.cost.data(),
          lp.xlow.data(), lp.xupp.data(), xsol.data(), objval, context);
+  if (context.stats != nullptr && context.stats->outcome != SolveOutcome::kOptimal) return;
   if (!check_solution(input, xsol.data()).holds()) {
-    stop_with(context, {OutItem::text(kBrokenSolution)});
+    fail(context, SolveOutcome::kBrokenSolution, {OutItem::text(kBrokenSolution)});
   }
   if (input.lptype != 0) return;
   // Group 2's values move to their own column; group 1's column keeps group 1's only.

@@ -58,6 +58,12 @@ struct SelectionShape {
 // j. Entry (i, j) of amat is at amat[j * nrow + i]: columns nrow apart, as simplx reads it.
 SelectionShape build_selection_lp(const SelectionInput& input, LpArrays& lp);
 
+// Column j (0-based, EBV row j) of the selection LP as build_selection_lp builds it: its
+// coefficients in rows 0..nrow-1 (the share rows first, then one proportionality row per
+// trait other than iref, in trait order) and its objective coefficient. Every part of the
+// program that needs a coefficient rebuilds it here, with the same operations.
+void selection_column(const SelectionInput& input, int32_t j, double* column, double& cost);
+
 // The 0-based column of the first candidate, in column order, with a proportionality
 // coefficient that is not finite (gains and EBVs whose products overflow), or -1 when every
 // coefficient of the built LP is finite.
@@ -92,7 +98,9 @@ SolutionCheck check_solution(const SelectionInput& input, const double* x);
 // Builds the LP for the run's type, solves it, and leaves lpval[g][i] = the LP value of
 // group g's (i+1)-th candidate in file order. Stops the run with a console message when a
 // coefficient overflows (before solving), when the solver fails, and when the solution it
-// returns does not meet the LP rebuilt from the data.
+// returns does not meet the LP rebuilt from the data. A context that carries on (see
+// SolverContext) gets the message and the outcome instead; the shares returned by a solve
+// that broke its LP are still moved into lpval.
 void solve_selection(const SelectionInput& input, LpArrays& lp, SolverContext& context);
 
 }  // namespace dgsel

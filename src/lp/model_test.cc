@@ -1,6 +1,5 @@
 #include "lp/model.h"
 
-#include <glpk.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lp/test_candidates.h"
 #include "test_console.h"
 #include "textio/console.h"
 #include "textio/diag.h"
@@ -17,36 +17,7 @@
 namespace dgsel {
 namespace {
 
-// Candidates' EBVs row by row (data-file order, group 1 first), as the model reads them.
-struct Candidates {
-  int32_t lptype;
-  std::vector<double> dgain;
-  int32_t iref;
-  int32_t ncand[2];
-  int32_t nsel[2];
-  std::vector<std::vector<double>> ebv;
-
-  // The model's view, its EBV table laid out in `flat`; identification numbers 101, 102, ...
-  // in group 1 and 201, 202, ... in group 2, laid out in `ids`.
-  SelectionInput input(std::vector<double>& flat, std::vector<int32_t>& ids) const {
-    const int32_t ntrait = static_cast<int32_t>(dgain.size());
-    flat.clear();
-    for (const auto& row : ebv) flat.insert(flat.end(), row.begin(), row.end());
-    ids.clear();
-    for (int32_t g = 0; g < 2; ++g) {
-      for (int32_t i = 0; i < ncand[g]; ++i) ids.push_back(100 * (g + 1) + 1 + i);
-    }
-    return SelectionInput{lptype,
-                          ntrait,
-                          dgain.data(),
-                          iref,
-                          {ncand[0], ncand[1]},
-                          {nsel[0], nsel[1]},
-                          flat.data(),
-                          ntrait,
-                          {ids.data(), ids.data() + ncand[0]}};
-  }
-};
+using testing::Candidates;
 
 struct LayoutCase {
   std::string name;
@@ -135,147 +106,6 @@ TEST(BuildSelectionLp, TwentyTraitsOfTwoGroupsFillEveryRow) {
   for (int32_t t = 2; t <= 20; ++t) {
     EXPECT_EQ(lp.amat[t], 0.0) << "trait " << t;
     EXPECT_EQ(lp.amat[shape.nrow + t], -t + 1.0) << "trait " << t;
-  }
-}
-
-// The LP in another form: maximise the common multiple k of the desired gains, with
-// S(t) = k dgain(t) for every trait and each group's shares summing to 1 within their bounds.
-double best_multiple_by_glpk(const Candidates& cand) {
-  const int32_t ntrait = static_cast<int32_t>(cand.dgain.size());
-  const int32_t ngroup = cand.lptype == 0 ? 2 : 1;
-  const int32_t ncol = cand.ncand[0] + (ngroup == 2 ? cand.ncand[1] : 0);
-  glp_prob* prob = glp_create_prob();
-  glp_set_obj_dir(prob, GLP_MAX);
-  glp_add_rows(prob, ngroup + ntrait);
-  for (int32_t r = 1; r <= ngroup + ntrait; ++r) {
-    const double v = r <= ngroup ? 1.0 : 0.0;
-    glp_set_row_bnds(prob, r, GLP_FX, v, v);
-  }
-  glp_add_cols(prob, ncol + 1);
-  std::vector<int> ia = {0};
-  std::vector<int> ja = {0};
-  std::vector<double> ar = {0.0};
-  for (int32_t j = 0; j < ncol; ++j) {
-    const int32_t g = j < cand.ncand[0] ? 0 : 1;
-    glp_set_col_bnds(prob, j + 1, GLP_DB, 0.0, 1.0 / cand.nsel[g]);
-    ia.push_back(g + 1);
-    ja.push_back(j + 1);
-    ar.push_back(1.0);
-    for (int32_t t = 0; t < ntrait; ++t) {
-      ia.push_back(ngroup + t + 1);
-      ja.push_back(j + 1);
-      ar.push_back(cand.ebv[j][t]);
-    }
-  }
-  glp_set_col_bnds(prob, ncol + 1, GLP_FR, 0.0, 0.0);
-  glp_set_obj_coef(prob, ncol + 1, 1.0);
-  for (int32_t t = 0; t < ntrait; ++t) {
-    ia.push_back(ngroup + t + 1);
-    ja.push_back(ncol + 1);
-    ar.push_back(-cand.dgain[t]);
-  }
-  glp_load_matrix(prob, static_cast<int>(ar.size()) - 1, ia.data(), ja.data(), ar.data());
-  glp_smcp parm;
-  glp_init_smcp(&parm);
-  parm.msg_lev = GLP_MSG_OFF;
-  EXPECT_EQ(glp_simplex(prob, &parm), 0);
-  EXPECT_EQ(glp_get_status(prob), GLP_OPT);
-  const double k = glp_get_obj_val(prob);
-  glp_delete_prob(prob);
-  return k;
-}
-
-// Correlated EBVs, centred per group so that equal shares give a zero response in every trait
-// and the LP is always feasible.
-Candidates random_candidates(uint64_t seed, int32_t lptype, std::vector<double> dgain) {
-  std::mt19937_64 rng(seed);
-  std::normal_distribution<double> normal(0.0, 1.0);
-  std::uniform_int_distribution<int32_t> count(8, 40);
-  Candidates cand{lptype, std::move(dgain), 0, {count(rng), 0}, {0, 0}, {}};
-  if (lptype == 0) cand.ncand[1] = count(rng);
-  for (int32_t g = 0; g < 2; ++g) {
-    if (cand.ncand[g] > 0) cand.nsel[g] = 1 + static_cast<int32_t>(rng() % (cand.ncand[g] / 2));
-  }
-  while (cand.dgain[cand.iref] == 0.0) ++cand.iref;
-  ++cand.iref;
-  const std::size_t ntrait = cand.dgain.size();
-  for (int32_t g = 0; g < 2; ++g) {
-    std::vector<std::vector<double>> rows;
-    std::vector<double> mean(ntrait, 0.0);
-    for (int32_t i = 0; i < cand.ncand[g]; ++i) {
-      std::vector<double> row(ntrait);
-      double shared = normal(rng);
-      for (std::size_t t = 0; t < ntrait; ++t) {
-        row[t] = 0.6 * shared + 0.8 * normal(rng);
-        shared = row[t];
-        mean[t] += row[t] / cand.ncand[g];
-      }
-      rows.push_back(row);
-    }
-    for (auto& row : rows) {
-      for (std::size_t t = 0; t < ntrait; ++t) row[t] -= mean[t];
-      cand.ebv.push_back(row);
-    }
-  }
-  return cand;
-}
-
-TEST(SolveSelection, OptimalSharesKeepTheRatioOfTheDesiredGains) {
-  const std::vector<std::vector<double>> gains = {
-      {1, 0.5, 0}, {0, 2, 1}, {-1, 0.5}, {1, -1, 0.5, 2}, {0, 0, -3, 1, 1}};
-  LpArrays lp;
-  int run = 0;
-  for (int32_t lptype : {0, 1}) {
-    for (const std::vector<double>& dgain : gains) {
-      for (uint64_t seed = 1; seed <= 4; ++seed) {
-        Candidates cand = random_candidates(seed, lptype, dgain);
-        const std::string name = "type " + std::to_string(lptype) + ", run " +
-                                 std::to_string(run++) + ", gains[0] " + std::to_string(dgain[0]);
-        std::istringstream in;
-        std::ostringstream con;
-        std::ostringstream err;
-        Console console{in, con};
-        Diagnostics diag(err);
-        SolverStats stats;
-        SolverContext context{console, diag, 100000, &stats};
-        std::vector<double> flat;
-        std::vector<int32_t> ids;
-        solve_selection(cand.input(flat, ids), lp, context);
-
-        const int32_t ntrait = static_cast<int32_t>(dgain.size());
-        const int32_t ngroup = lptype == 0 ? 2 : 1;
-        std::vector<double> response(ntrait, 0.0);
-        int32_t row = 0;
-        for (int32_t g = 0; g < ngroup; ++g) {
-          double sum = 0.0;
-          for (int32_t i = 0; i < cand.ncand[g]; ++i, ++row) {
-            const double x = lp.lpval[g][i];
-            sum += x;
-            EXPECT_GE(x, -1e-12) << name;
-            EXPECT_LE(x, 1.0 / cand.nsel[g] + 1e-12) << name;
-            for (int32_t t = 0; t < ntrait; ++t) response[t] += x * cand.ebv[row][t];
-          }
-          EXPECT_NEAR(sum, 1.0, 1e-9) << name << ", group " << g + 1;
-        }
-        const int32_t ref = cand.iref - 1;
-        for (int32_t t = 0; t < ntrait; ++t) {
-          EXPECT_NEAR(dgain[t] * response[ref], dgain[ref] * response[t], 1e-9)
-              << name << ", trait " << t + 1;
-        }
-        const double k = response[ref] / dgain[ref];
-        EXPECT_NEAR(k, best_multiple_by_glpk(cand), 1e-7) << name;
-        EXPECT_GE(k, -1e-9) << name << ": the responses run against the desired gains";
-        // The solver's objective is the reference response, turned round for a negative
-        // reference gain, halved for two groups, and negated into its minimised form.
-        const double objective = (dgain[ref] < 0 ? -response[ref] : response[ref]) / ngroup;
-        EXPECT_NEAR(stats.objval, -objective, 1e-9) << name;
-        if (lptype == 0) {
-          for (std::size_t v = cand.ncand[0]; v < lp.lpval[0].size(); ++v) {
-            ASSERT_EQ(lp.lpval[0][v], 0.0) << name << ", position " << v;
-          }
-        }
-      }
-    }
   }
 }
 

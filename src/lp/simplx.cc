@@ -29,9 +29,12 @@ constexpr std::string_view kNoFeasible = "NO FEASIBLE SOLUTION !";
 // Components at or below this do not count toward the sum stored behind the solution.
 constexpr double kSolutionSumFloor = 1.0e-8;
 
-[[noreturn]] void fail(SolverContext& context, std::initializer_list<OutItem> items) {
+// Writes a failure's message and stops the run, or, for a caller that carries on, records
+// how the solve ended; the solve then returns.
+void fail(SolverContext& context, SolveOutcome outcome, std::initializer_list<OutItem> items) {
   write_console_items(context.console, items);
-  stop_run(context.diag);
+  if (context.stop_on_failure) stop_run(context.diag);
+  context.stats->outcome = outcome;
 }
 
 int32_t count_slacks(int32_t nrow, const int32_t* ctype) {
@@ -71,8 +74,11 @@ void simplx(int32_t maxflg, int32_t ncol, int32_t& nrow, double* amat, double* r
   if (context.stats != nullptr) {
     *context.stats = SolverStats{iter1, 0, nrow, nvar, 0.0, team.size(), team.wide_vectors()};
   }
-  if (itlim == 1) fail(context, {OutItem::text(kPhase1Limit)});
-  if (ifeas == 0) fail(context, {OutItem::text(kNoFeasible), OutItem::integer(iter1)});
+  if (itlim == 1) return fail(context, SolveOutcome::kPhase1Limit, {OutItem::text(kPhase1Limit)});
+  if (ifeas == 0) {
+    return fail(context, SolveOutcome::kInfeasible,
+                {OutItem::text(kNoFeasible), OutItem::integer(iter1)});
+  }
 
   // The phase-1 reduced costs are dead once the drive-out is done: phase 2 takes that array
   // as its scratch.
@@ -84,7 +90,9 @@ void simplx(int32_t maxflg, int32_t ncol, int32_t& nrow, double* amat, double* r
     context.stats->iter2 = iter2;
     context.stats->objval = objval;
   }
-  if (itlim == 1) fail(context, {OutItem::text(kPhase2Limit)});
+  if (itlim == 1) return fail(context, SolveOutcome::kPhase2Limit, {OutItem::text(kPhase2Limit)});
+  if (context.final_basis != nullptr)
+    context.final_basis->assign(ibasis.begin(), ibasis.begin() + nrow);
 
   for (int32_t i = 0; i < nrow; ++i) xsol[ibasis[i]] = rhs[i];
   for (int32_t k = 0; k < nnb; ++k) {

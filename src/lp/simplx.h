@@ -3,11 +3,22 @@
 #define DGSEL_LP_SIMPLX_H_
 
 #include <cstdint>
+#include <vector>
 
 #include "textio/console.h"
 #include "textio/diag.h"
 
 namespace dgsel {
+
+// How a solve ended. The selection LP adds two ends of its own around the solver's.
+enum class SolveOutcome {
+  kOptimal,
+  kInfeasible,      // phase 1 ended with a sum of infeasibilities above the tolerance
+  kPhase1Limit,     // phase 1 passed its iteration limit
+  kPhase2Limit,     // phase 2 passed its iteration limit
+  kOverflow,        // (selection LP) a coefficient is not finite: not solved
+  kBrokenSolution,  // (selection LP) the shares returned do not meet the LP rebuilt from the data
+};
 
 // What a finished solve counted, for tests and benchmarks. Filled as far as the solve got when
 // a failure stops the run.
@@ -19,12 +30,17 @@ struct SolverStats {
   double objval = 0.0;        // the minimised objective at the optimum
   int32_t threads = 0;        // threads that shared the sweeps
   bool wide_vectors = false;  // whether the sweeps took the 256-bit path
+  SolveOutcome outcome = SolveOutcome::kOptimal;
 };
 
 // What a solve needs besides the LP itself: where its failure messages go, the iteration
 // limit per row (100000 in the program; tests may lower it), and how the tableau sweeps run.
 // Neither the thread count nor the instruction path changes a single bit of the results;
 // tests and benchmarks set them to show that and to measure.
+//
+// A failure writes its message and stops the run. With stop_on_failure false it writes the
+// message and returns instead, with stats->outcome saying how the solve ended (stats must then
+// be set): a caller that explains the failure carries on.
 struct SolverContext {
   Console& console;
   Diagnostics& diag;
@@ -32,6 +48,10 @@ struct SolverContext {
   SolverStats* stats = nullptr;  // filled when set
   int32_t threads = 0;           // sweeping threads; 0: chosen from the cores and the LP's size
   bool wide_vectors = true;      // false keeps the sweeps on the baseline x86-64 instructions
+  bool stop_on_failure = true;
+  // When set, an optimal solve leaves here the variable (0-based) basic in each row of its
+  // final basis, rows as the drive-out left them: what the duals of the solution rest on.
+  std::vector<int32_t>* final_basis = nullptr;
 };
 
 // Solves: minimise (maxflg != 1) or maximise (maxflg == 1) sum cost(j) x(j)
@@ -48,7 +68,8 @@ struct SolverContext {
 // above 1.0e-8, objval the minimised objective (the negated maximum). amat, rhs and cost are
 // overwritten; nrow is lowered by the redundant rows deleted. On infeasibility or an
 // iteration limit the message is written on the console and the run is stopped
-// (stop_run: throws RunStopped).
+// (stop_run: throws RunStopped), or the solve returns with xsol untouched beyond its zeros
+// when the context asks to carry on.
 void simplx(int32_t maxflg, int32_t ncol, int32_t& nrow, double* amat, double* rhs,
             const int32_t* ctype, double* cost, double* xlow, double* xupp, double* xsol,
             double& objval, SolverContext& context);
