@@ -6,6 +6,9 @@ cd "$(dirname "$0")/.."
 need=()
 dpkg -s libglpk-dev >/dev/null 2>&1 || need+=(libglpk-dev)
 dpkg -s libgtest-dev >/dev/null 2>&1 || need+=(libgtest-dev)
+# dgsel-explain's header-only libraries.
+dpkg -s libcli11-dev >/dev/null 2>&1 || need+=(libcli11-dev)
+dpkg -s libeigen3-dev >/dev/null 2>&1 || need+=(libeigen3-dev)
 command -v cmake >/dev/null 2>&1 || need+=(cmake)
 command -v g++ >/dev/null 2>&1 || need+=(g++)
 if ((${#need[@]})); then

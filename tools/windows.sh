@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows console program (build-windows/dgsel.exe) with MinGW-w64 and runs
-# its unit tests and the end-to-end tests under Wine. Installs what a fresh Debian machine
-# lacks first. The end-to-end tests are the Linux ones, built for the host and pointed at
-# dgsel.exe, with the Windows console line end.
+# Cross-builds the Windows console programs (build-windows/dgsel.exe, dgsel-explain.exe) with
+# MinGW-w64 and runs their unit tests and the end-to-end tests under Wine. Installs what a
+# fresh Debian machine lacks first. The end-to-end tests are the Linux ones, built for the
+# host and pointed at the .exe programs, with the Windows console line end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
 need=()
-for package in g++-mingw-w64-x86-64-posix wine wine64 googletest libgtest-dev cmake g++; do
+for package in g++-mingw-w64-x86-64-posix wine wine64 googletest libgtest-dev libcli11-dev \
+  libeigen3-dev cmake g++; do
   dpkg -s "$package" >/dev/null 2>&1 || need+=("$package")
 done
 if ((${#need[@]})); then
@@ -26,6 +27,7 @@ ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 300
 host="$build/e2e-host"
 cmake -S . -B "$host" -DCMAKE_BUILD_TYPE=Release \
   -DDGSEL_E2E_PROGRAM="$build/dgsel.exe" \
+  -DDGSEL_E2E_EXPLAIN_PROGRAM="$build/dgsel-explain.exe" \
   -DDGSEL_E2E_LAUNCHER="$root/tools/wine-run" \
   -DDGSEL_E2E_WINDOWS=ON
 cmake --build "$host" -j"$jobs" --target e2e_test

@@ -19,7 +19,13 @@ namespace {
 // The program under test, and what runs it when it is not a host program (Wine for the
 // Windows build); both are set by the build.
 constexpr const char* kProgram = DGSEL_BINARY;
+constexpr const char* kExplainProgram = DGSEL_EXPLAIN_BINARY;
 constexpr const char* kLauncher = DGSEL_LAUNCHER;
+
+// Runs `program` with `args` in `dir`, standard input from `answers`.
+RunOutcome run_program(const char* program, const std::vector<std::string>& args,
+                       const std::filesystem::path& dir, std::string_view answers,
+                       const RunOptions& options);
 
 }  // namespace
 
@@ -57,6 +63,25 @@ std::string_view console_eol() { return windows_program() ? "\r\n" : "\n"; }
 
 RunOutcome run_dgsel(const std::filesystem::path& dir, std::string_view answers,
                      const RunOptions& options) {
+  return run_program(kProgram, {}, dir, answers, options);
+}
+
+RunOutcome run_explain(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                       const RunOptions& options) {
+  return run_program(kExplainProgram, args, dir, "", options);
+}
+
+namespace {
+
+RunOutcome run_program(const char* program, const std::vector<std::string>& args,
+                       const std::filesystem::path& dir, std::string_view answers,
+                       const RunOptions& options) {
+  // The argument vector: the launcher first, if there is one.
+  std::vector<const char*> argv;
+  if (*kLauncher != '\0') argv.push_back(kLauncher);
+  argv.push_back(program);
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  argv.push_back(nullptr);
   const std::filesystem::path in_path =
       options.stdin_path.empty() ? dir / ".stdin" : std::filesystem::path(options.stdin_path);
   const std::filesystem::path out_path =
@@ -81,11 +106,7 @@ RunOutcome run_dgsel(const std::filesystem::path& dir, std::string_view answers,
                          static_cast<rlim_t>(options.file_size_limit)};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
     }
-    if (*kLauncher == '\0') {
-      execl(kProgram, kProgram, static_cast<char*>(nullptr));
-    } else {
-      execl(kLauncher, kLauncher, kProgram, static_cast<char*>(nullptr));
-    }
+    execv(argv[0], const_cast<char* const*>(argv.data()));
     _exit(127);
   }
   RunOutcome outcome;
@@ -112,6 +133,8 @@ RunOutcome run_dgsel(const std::filesystem::path& dir, std::string_view answers,
   std::filesystem::remove(err_path);
   return outcome;
 }
+
+}  // namespace
 
 std::set<std::string> file_names(const std::filesystem::path& dir) {
   std::set<std::string> names;

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dgsel::testing {
 
@@ -50,6 +51,10 @@ class ScratchDir {
 // Runs dgsel in `dir` with `answers` as its standard input.
 RunOutcome run_dgsel(const std::filesystem::path& dir, std::string_view answers,
                      const RunOptions& options = {});
+
+// Runs dgsel-explain in `dir` with the arguments `args` and nothing on standard input.
+RunOutcome run_explain(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                       const RunOptions& options = {});
 
 // The names of the files in `dir`, the harness's own excepted.
 std::set<std::string> file_names(const std::filesystem::path& dir);

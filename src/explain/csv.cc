@@ -1,0 +1,57 @@
+#include "explain/csv.h"
+
+#include <charconv>
+#include <cstddef>
+
+namespace dgsel {
+namespace {
+
+// The shortest text that reads back to the same double.
+void append_real(std::string& out, double value) {
+  char digits[32];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, result.ptr);
+}
+
+void append_integer(std::string& out, int64_t value) {
+  char digits[24];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, result.ptr);
+}
+
+}  // namespace
+
+std::string render_csv(const RunTables& tables, const Explanation& explanation) {
+  const RunParams& p = tables.params;
+  const CandidateTable& c = tables.candidates;
+  std::string out = "group,rank,id,share,selected,index";
+  for (int32_t t = 1; t <= p.ntrait; ++t) {
+    out += ",ebv";
+    append_integer(out, t);
+  }
+  out += "\r\n";
+  // About 12 bytes per number.
+  out.reserve(out.size() + static_cast<size_t>(p.ncand[0] + p.ncand[1]) * (24 + 12 * p.ntrait));
+  for (int g = 0; g < p.groups(); ++g) {
+    for (int32_t i = 0; i < p.ncand[g]; ++i) {
+      append_integer(out, g + 1);
+      out += ',';
+      append_integer(out, i + 1);
+      out += ',';
+      append_integer(out, c.idno[g][i]);
+      out += ',';
+      append_real(out, tables.lp.lpval[g][i]);
+      out += i < p.nsel[g] ? ",1," : ",0,";
+      if (explanation.index.found) append_real(out, explanation.index.value[g][i]);
+      const double* ebv = &c.ebv[static_cast<size_t>(c.ebvrow[g][i]) * kMaxTraits];
+      for (int32_t t = 0; t < p.ntrait; ++t) {
+        out += ',';
+        append_real(out, ebv[t]);
+      }
+      out += "\r\n";
+    }
+  }
+  return out;
+}
+
+}  // namespace dgsel

@@ -1,0 +1,21 @@
+// Why a selection LP has no feasible shares, and what to ask for instead.
+#ifndef DGSEL_EXPLAIN_DIAGNOSIS_H_
+#define DGSEL_EXPLAIN_DIAGNOSIS_H_
+
+#include "driver/selection.h"
+#include "explain/explanation.h"
+#include "textio/console.h"
+#include "textio/diag.h"
+
+namespace dgsel {
+
+// For a run whose LP is infeasible: each trait's reachable range of responses and where the
+// candidates' mean lies (into the trait figures), and the nearest reachable direction from an
+// auxiliary LP solved by the program's own solver. `console` takes what that solver would
+// print; nothing of it is shown.
+void diagnose_infeasible(const RunTables& tables, Explanation& explanation, Console& console,
+                         Diagnostics& diag);
+
+}  // namespace dgsel
+
+#endif  // DGSEL_EXPLAIN_DIAGNOSIS_H_

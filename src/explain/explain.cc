@@ -1,0 +1,145 @@
+#include "explain/explain.h"
+
+#include <chrono>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/selection.h"
+#include "explain/analysis.h"
+#include "explain/csv.h"
+#include "explain/diagnosis.h"
+#include "explain/explanation.h"
+#include "explain/index.h"
+#include "explain/page.h"
+#include "explain/summary.h"
+#include "explain/text.h"
+#include "textio/files.h"
+#include "textio/platform.h"
+
+namespace dgsel {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Everything dgsel's shared code prints (a check's message, the solver's) is Shift-JIS for
+// dgsel's console; here it is caught and shown in this console's encoding.
+struct CaughtConsole {
+  std::istringstream no_input;
+  std::ostringstream lines;
+  Console console;
+
+  explicit CaughtConsole(Diagnostics& diag) : console{no_input, lines, &diag} {}
+
+  // Takes what was printed so far.
+  std::string take() {
+    std::string text = lines.str();
+    lines.str({});
+    return text;
+  }
+};
+
+void write_output(std::string_view name, std::string_view bytes, Diagnostics& diag) {
+  write_report_file(name, bytes, diag);
+}
+
+// Writes to the console; a console that cannot be written is fatal, as in dgsel.
+void print(Console& console, std::string_view text) {
+  console.out << text;
+  flush_console(console);
+}
+
+void explain(const ExplainOptions& options, Console& console, Diagnostics& diag,
+             CaughtConsole& caught) {
+  const auto start = Clock::now();
+  const auto tables =
+      needing_memory(diag, "the run's tables", [] { return std::make_unique<RunTables>(); });
+  const auto data = needing_memory(diag, "the data file's lines", [&] {
+    return std::make_unique<FileLineSource>(options.data_file, diag);
+  });
+  read_selection_data(*data, *tables, caught.console, diag);
+
+  Explanation explanation;
+  explanation.data_file = options.data_file;
+  std::vector<int32_t> final_basis;
+  SolverContext solver{caught.console, diag};
+  solver.stats = &explanation.stats;
+  solver.stop_on_failure = false;
+  solver.final_basis = &final_basis;
+  solve_selection_lp(*tables, solver);
+  explanation.outcome = explanation.stats.outcome;
+  explanation.solver_message = sjis_to_utf8(caught.take());
+  // An overflow is a data check: dgsel's message alone, as for the others.
+  if (explanation.outcome == SolveOutcome::kOverflow) {
+    print(console, utf8_for_console(explanation.solver_message));
+    return;
+  }
+
+  const bool solved = explanation.outcome == SolveOutcome::kOptimal;
+  if (solved) choose_all_selected(*tables);
+  analyse_run(*tables, explanation);
+  if (solved) explanation.index = selection_index(*tables, final_basis);
+  if (explanation.outcome == SolveOutcome::kInfeasible) {
+    diagnose_infeasible(*tables, explanation, caught.console, diag);
+    caught.take();
+  }
+  explanation.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+
+  print(console, utf8_for_console(render_summary(explanation)));
+  if (!options.csv_file.empty()) {
+    write_output(options.csv_file, render_csv(*tables, explanation), diag);
+  }
+  if (!options.html_file.empty()) {
+    write_output(options.html_file, render_page(*tables, explanation), diag);
+  }
+  if (!options.report_file.empty() && solved) {
+    write_output(options.report_file, render_report(report_input(*tables)), diag);
+  }
+}
+
+}  // namespace
+
+int run_explain(const ExplainOptions& options, std::ostream& out, std::ostream& err) {
+  Diagnostics diag(err);
+  CaughtConsole caught(diag);
+  std::istringstream no_input;
+  Console console{no_input, out, &diag};
+  try {
+    try {
+      explain(options, console, diag, caught);
+      stop_run(diag);
+    } catch (const RunStopped&) {
+      // A data check's message, or nothing after a fatal diagnostic.
+      const std::string message = caught.take();
+      if (!message.empty()) print(console, sjis_for_console(message));
+      throw;
+    } catch (const std::bad_alloc&) {
+      fatal(diag, DiagKind::kNoMemory, "the explanation");
+    }
+  } catch (const RunStopped&) {
+  }
+  return diag.exit_status;
+}
+
+int explain_main(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  ExplainOptions options;
+  switch (parse_options(argc, argv, options, out, err)) {
+    case Request::kFinished:
+      return 0;
+    case Request::kUsageError:
+      return 2;
+    case Request::kRun:
+      break;
+  }
+  // Checked before anything is read, so that a refused report costs nothing and changes
+  // nothing.
+  if (!options.report_file.empty() && !options.force && path_exists(options.report_file)) {
+    err << "dgsel-explain: " << options.report_file
+        << " exists; add --force to replace it (see dgsel-explain --help)\n";
+    return 2;
+  }
+  return run_explain(options, out, err);
+}
+
+}  // namespace dgsel

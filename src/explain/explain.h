@@ -1,0 +1,23 @@
+// One run of dgsel-explain: the data file read, checked and solved exactly as dgsel does it,
+// then explained on the console and, as asked, in a CSV file, a page and dgsel's report.
+#ifndef DGSEL_EXPLAIN_EXPLAIN_H_
+#define DGSEL_EXPLAIN_EXPLAIN_H_
+
+#include <ostream>
+
+#include "explain/options.h"
+
+namespace dgsel {
+
+// Explains the data file the options name; returns the exit status, as dgsel's: 0, or the
+// highest level of the diagnostics on `err` (4, 8, 16). A data check that fails, and a solve
+// that stops, print dgsel's message as the console shows it; a solve without feasible shares
+// or stopped by its iteration limit is explained further.
+int run_explain(const ExplainOptions& options, std::ostream& out, std::ostream& err);
+
+// The same, from the command line: parses it first (exit status 2 for a usage error).
+int explain_main(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+}  // namespace dgsel
+
+#endif  // DGSEL_EXPLAIN_EXPLAIN_H_

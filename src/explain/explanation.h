@@ -1,0 +1,95 @@
+// What dgsel-explain finds out about one run: every figure that its summary, its CSV and its
+// page show, besides the run's own tables (the candidates, their shares and marks).
+#ifndef DGSEL_EXPLAIN_EXPLANATION_H_
+#define DGSEL_EXPLAIN_EXPLANATION_H_
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "driver/tables.h"
+#include "lp/model.h"
+#include "lp/simplx.h"
+
+namespace dgsel {
+
+// One trait's figures. Responses are the selection LP's: the sum over a group's candidates of
+// share x EBV (the group's weighted mean EBV), the two groups averaged for LP type 0, and so
+// relative to the base of the EBVs, not to the candidates' mean.
+struct TraitFigures {
+  double dgain = 0.0;
+  double desired_ratio = 0.0;  // dgain / dgain(iref)
+
+  // A solved run.
+  double lp_response = 0.0;
+  double lp_ratio = 0.0;                // lp_response / lp_response(iref)
+  double marked_mean = 0.0;             // the marked animals' mean EBV, groups averaged
+  double marked_ratio = 0.0;            // marked_mean / marked_mean(iref)
+  double direction_error = 0.0;         // marked_mean - marked_mean(iref) x desired_ratio
+  double candidate_mean = 0.0;          // all candidates' mean EBV, groups averaged
+  double selection_differential = 0.0;  // marked_mean - candidate_mean, as the report shows it
+
+  // A run without feasible shares (see Diagnosis).
+  double reachable_low = 0.0;   // the least response this trait alone can reach
+  double reachable_high = 0.0;  // the largest
+  double nearest = 0.0;         // its response at the nearest reachable direction
+  double deviation = 0.0;       // nearest - multiple x dgain: how far it must give way
+};
+
+struct GroupFigures {
+  int32_t ncand = 0;
+  int32_t nsel = 0;
+  int32_t fractional = 0;  // shares strictly between 0 and the group's upper share 1 / nsel
+  int32_t at_upper = 0;    // shares at the upper share exactly
+};
+
+// The solved LP as truncation selection on a linear index of the EBVs, from the duals of the
+// final basis: a candidate above its group's threshold has the upper share, one below has 0,
+// one at it may have any share between.
+struct SelectionIndex {
+  bool found = false;   // the duals were computed
+  bool unique = false;  // no redundant row was dropped, so these weights are the only ones
+  std::array<double, kMaxTraits> weight{};  // per trait; the reference trait's is 1
+  std::array<double, 2> threshold{};        // per group, on the scale of the weights
+  double tolerance = 0.0;                   // an index within this of the threshold counts as at it
+  int32_t disagreements = 0;                // candidates whose share contradicts their side
+  std::array<std::vector<double>, 2> value;  // per group and list position: the index
+};
+
+// Whether the shares meet the LP rebuilt from the unscaled data, with the measures.
+struct Validity {
+  bool checked = false;
+  SolutionCheck check;
+};
+
+// Why no feasible shares exist, and what to ask for instead: the nearest reachable direction
+// is the response of the shares that minimise the distance (each trait's deviation in units
+// of its EBVs' standard deviation, summed) between the responses and a non-negative multiple
+// of the desired gains.
+struct Diagnosis {
+  bool found = false;                               // the auxiliary LP was solved
+  double multiple = 0.0;                            // the multiple of the desired gains it reached
+  double distance = 0.0;                            // the sum of standardized deviations
+  std::array<double, kMaxTraits> candidate_mean{};  // where the candidates' mean lies
+};
+
+struct Explanation {
+  std::string data_file;
+  int32_t lptype = 0;
+  int32_t ntrait = 0;
+  int32_t iref = 0;  // 1-based
+  SolveOutcome outcome = SolveOutcome::kOptimal;
+  std::string solver_message;  // the message dgsel prints for this outcome, as the console shows it
+  SolverStats stats;
+  double seconds = 0.0;  // reading, solving and choosing
+  std::array<TraitFigures, kMaxTraits> traits{};
+  std::array<GroupFigures, 2> groups{};
+  Validity validity;
+  SelectionIndex index;
+  Diagnosis diagnosis;
+};
+
+}  // namespace dgsel
+
+#endif  // DGSEL_EXPLAIN_EXPLANATION_H_

@@ -1,0 +1,32 @@
+// dgsel-explain's command line.
+#ifndef DGSEL_EXPLAIN_OPTIONS_H_
+#define DGSEL_EXPLAIN_OPTIONS_H_
+
+#include <ostream>
+#include <string>
+
+namespace dgsel {
+
+struct ExplainOptions {
+  std::string data_file;
+  std::string csv_file;     // empty: no CSV
+  std::string html_file;    // empty: no page
+  std::string report_file;  // empty: no report
+  bool force = false;       // an existing report file may be replaced
+};
+
+// What the command line asks for.
+enum class Request {
+  kRun,         // explain the data file as the options say
+  kFinished,    // help or version printed: exit with status 0
+  kUsageError,  // one line on `err` said why: exit with status 2
+};
+
+// Parses the arguments (argv[0] is the program). --help and --version print to `out`; a
+// usage error prints one line naming the problem to `err`.
+Request parse_options(int argc, const char* const* argv, ExplainOptions& options, std::ostream& out,
+                      std::ostream& err);
+
+}  // namespace dgsel
+
+#endif  // DGSEL_EXPLAIN_OPTIONS_H_

@@ -1,0 +1,23 @@
+// The console's encoding. dgsel-explain writes its own texts in UTF-8, and dgsel's messages
+// are Shift-JIS; a console shows either in its code page: UTF-8 on Linux, code page 932 on
+// Windows (which the program never changes).
+#ifndef DGSEL_EXPLAIN_TEXT_H_
+#define DGSEL_EXPLAIN_TEXT_H_
+
+#include <string>
+#include <string_view>
+
+namespace dgsel {
+
+// UTF-8 text as the console shows it, its LF line ends the console's (CR LF on Windows). A
+// character that code page 932 lacks becomes '?'.
+std::string utf8_for_console(std::string_view utf8);
+
+// Shift-JIS text (code page 932) as UTF-8, and as the console shows it. dgsel's messages are
+// Shift-JIS throughout; a byte that is not would become the platform's replacement character.
+std::string sjis_to_utf8(std::string_view sjis);
+std::string sjis_for_console(std::string_view sjis);
+
+}  // namespace dgsel
+
+#endif  // DGSEL_EXPLAIN_TEXT_H_
