@@ -4,4 +4,6 @@ namespace dgsel {
 
 void diagnose_infeasible(const RunTables&, Explanation&, Console&, Diagnostics&) {}
 
+std::string render_diagnosis(const Explanation&) { return {}; }
+
 }  // namespace dgsel

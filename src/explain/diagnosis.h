@@ -2,6 +2,8 @@
 #ifndef DGSEL_EXPLAIN_DIAGNOSIS_H_
 #define DGSEL_EXPLAIN_DIAGNOSIS_H_
 
+#include <string>
+
 #include "driver/selection.h"
 #include "explain/explanation.h"
 #include "textio/console.h"
@@ -15,6 +17,11 @@ namespace dgsel {
 // print; nothing of it is shown.
 void diagnose_infeasible(const RunTables& tables, Explanation& explanation, Console& console,
                          Diagnostics& diag);
+
+// The summary's section on an infeasible run (UTF-8, lines ended by LF): which traits are out
+// of reach and how far, where the candidates' mean lies, the nearest reachable direction,
+// desired gains to try instead and which traits must give way.
+std::string render_diagnosis(const Explanation& explanation);
 
 }  // namespace dgsel
 

@@ -27,8 +27,10 @@ struct TraitFigures {
   double marked_mean = 0.0;             // the marked animals' mean EBV, groups averaged
   double marked_ratio = 0.0;            // marked_mean / marked_mean(iref)
   double direction_error = 0.0;         // marked_mean - marked_mean(iref) x desired_ratio
-  double candidate_mean = 0.0;          // all candidates' mean EBV, groups averaged
   double selection_differential = 0.0;  // marked_mean - candidate_mean, as the report shows it
+
+  // Every run that got past the data checks.
+  double candidate_mean = 0.0;  // all candidates' mean EBV, groups averaged
 
   // A run without feasible shares (see Diagnosis).
   double reachable_low = 0.0;   // the least response this trait alone can reach
@@ -68,10 +70,9 @@ struct Validity {
 // of its EBVs' standard deviation, summed) between the responses and a non-negative multiple
 // of the desired gains.
 struct Diagnosis {
-  bool found = false;                               // the auxiliary LP was solved
-  double multiple = 0.0;                            // the multiple of the desired gains it reached
-  double distance = 0.0;                            // the sum of standardized deviations
-  std::array<double, kMaxTraits> candidate_mean{};  // where the candidates' mean lies
+  bool found = false;     // the auxiliary LP was solved
+  double multiple = 0.0;  // the multiple of the desired gains it reached
+  double distance = 0.0;  // the sum of standardized deviations
 };
 
 struct Explanation {
