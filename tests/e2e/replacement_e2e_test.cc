@@ -75,16 +75,18 @@ TEST(ReportReplacement, KilledRunLeavesTheOldReportOrTheNewOne) {
   const std::set<std::string> expected{"data.txt", "out.txt"};
   const auto temporary_file_exists = [&] { return file_names(dir.path()) != expected; };
 
+  // A busy machine may let a run finish before the temporary file is seen: such a run must
+  // have left the whole new report, and the next attempt tries again.
   int killed_while_writing = 0;
-  for (int attempt = 0; attempt < 20 && killed_while_writing == 0; ++attempt) {
+  for (int attempt = 0; attempt < 50 && killed_while_writing == 0; ++attempt) {
     write_file(dir / "out.txt", kOldReport);
     RunOptions options;
     options.kill_when = temporary_file_exists;
     const RunOutcome r = run_dgsel(dir.path(), kAnswers, options);
-    ASSERT_TRUE(r.killed) << "the run never made a temporary file";
     const std::string report = read_file(dir / "out.txt");
     if (temporary_file_exists()) {
       // Killed before the rename: the temporary file is all that is left of the new report.
+      EXPECT_TRUE(r.killed);
       EXPECT_EQ(report, kOldReport) << "attempt " << attempt;
       ++killed_while_writing;
       for (const std::string& name : file_names(dir.path())) {
