@@ -26,7 +26,7 @@ seconds=${FUZZ_SECONDS:-60}
 targets=(freefmt_fuzz fields_fuzz run_fuzz)
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DDGSEL_FUZZ=ON -DDGSEL_SANITIZE=ON -DDGSEL_TESTS=OFF >/dev/null
+  -DDGSEL_FUZZ=ON -DDGSEL_SANITIZE=ON -DDGSEL_TESTS=OFF -DDGSEL_WERROR=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 
 scratch=$(mktemp -d)

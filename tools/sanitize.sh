@@ -12,7 +12,7 @@ jobs=$(nproc)
 
 # float-cast-overflow is not part of GCC's -fsanitize=undefined: a double turned into an
 # out-of-range integer is undefined too.
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDGSEL_SANITIZE=ON \
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDGSEL_SANITIZE=ON -DDGSEL_WERROR=ON \
   -DCMAKE_CXX_FLAGS="-fsanitize=float-cast-overflow" >/dev/null
 cmake --build "$build" -j"$jobs"
 

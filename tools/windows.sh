@@ -20,7 +20,7 @@ fi
 build=$(realpath -m "${BUILD_DIR:-build-windows}")
 jobs=$(nproc)
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release
+  -DCMAKE_BUILD_TYPE=Release -DDGSEL_WERROR=ON
 cmake --build "$build" -j"$jobs"
 ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 300
 
@@ -29,6 +29,6 @@ cmake -S . -B "$host" -DCMAKE_BUILD_TYPE=Release \
   -DDGSEL_E2E_PROGRAM="$build/dgsel.exe" \
   -DDGSEL_E2E_EXPLAIN_PROGRAM="$build/dgsel-explain.exe" \
   -DDGSEL_E2E_LAUNCHER="$root/tools/wine-run" \
-  -DDGSEL_E2E_WINDOWS=ON
+  -DDGSEL_E2E_WINDOWS=ON -DDGSEL_WERROR=ON
 cmake --build "$host" -j"$jobs" --target e2e_test
 ctest --test-dir "$host" --output-on-failure -j"$jobs" --timeout 300

@@ -37,6 +37,7 @@ void run(std::istream& in, std::ostream& out, Diagnostics& diag) {
   write_console_items(console, {});
   const OutItem done = OutItem::text(kCompleted);
   write_console_items(console, std::span<const OutItem>(&done, 1));
+  // The normal end takes the same stop as every other, which counts the untold warnings.
   stop_run(diag);
 }
 

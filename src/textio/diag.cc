@@ -69,12 +69,12 @@ void raise_status(Diagnostics& diag, int level) {
 void report(Diagnostics& diag, DiagKind kind, std::string_view file, std::string_view reason) {
   const int index = static_cast<int>(kind);
   const KindInfo& info = kKinds[index];
+  if (info.level == kFatal) fatal(diag, kind, file, reason);
   const long long count = ++diag.counts[index];
   raise_status(diag, info.level);
   if (info.level != kWarning || count <= kWarningPrintLimit) {
     print_line(diag, info.level, info.what, file, reason);
   }
-  if (info.level == kFatal) stop_run(diag);
   if (info.level == kError && count >= kErrorStopCount) {
     raise_status(diag, kFatal);
     print_line(diag, kFatal, "ten errors of one kind stop the run", info.what, {});
@@ -83,8 +83,10 @@ void report(Diagnostics& diag, DiagKind kind, std::string_view file, std::string
 }
 
 void fatal(Diagnostics& diag, DiagKind kind, std::string_view file, std::string_view reason) {
-  report(diag, kind, file, reason);
-  // Only a kind of the fatal level comes here, and report() stops the run for those.
+  const int index = static_cast<int>(kind);
+  ++diag.counts[index];
+  raise_status(diag, kFatal);
+  print_line(diag, kFatal, kKinds[index].what, file, reason);
   stop_run(diag);
 }
 

@@ -50,13 +50,14 @@ struct Diagnostics {
   std::array<long long, kDiagKindCount> counts{};
 };
 
-// Reports one diagnostic: counts it, raises the exit status, and prints it as
+// Reports one diagnostic of a warning or error kind: counts it, raises the exit status, and
+// prints it as
 //   dgsel: <warning|error|fatal> (<level>): <what happened>[: <file>[: <reason>]]
 // unless the kind's print limit is reached (five per warning kind). Bytes of `file` below
 // 0x20 and 0x7F show as \xNN, so that a file name cannot send control sequences to the
-// user's terminal; every other byte (Shift-JIS included) passes unchanged. A fatal diagnostic, and
-// the tenth error of one kind, stop the run (the latter after a line saying so): then this
-// throws RunStopped.
+// user's terminal; every other byte (Shift-JIS included) passes unchanged. The tenth error of
+// one kind stops the run after a line saying so (throws RunStopped). Fatal kinds have their
+// own entry, fatal(), which never returns; given one, report() goes there.
 void report(Diagnostics& diag, DiagKind kind, std::string_view file = {},
             std::string_view reason = {});
 

@@ -63,7 +63,7 @@ TEST(Diagnostics, TheTenthErrorOfOneKindStopsTheRun) {
 TEST(Diagnostics, FatalStopsAtOnceAndNamesFileAndReason) {
   std::ostringstream err;
   Diagnostics diag(err);
-  EXPECT_THROW(report(diag, DiagKind::kOpenFailed, "out.txt", "Is a directory"), RunStopped);
+  EXPECT_THROW(fatal(diag, DiagKind::kOpenFailed, "out.txt", "Is a directory"), RunStopped);
   EXPECT_EQ(err.str(), "dgsel: fatal (16): the file cannot be opened: out.txt: Is a directory\n");
   EXPECT_EQ(diag.exit_status, kFatal);
 }
@@ -83,7 +83,7 @@ TEST(Diagnostics, ControlBytesOfANameShowAsHex) {
   for (const auto& c : cases) {
     std::ostringstream err;
     Diagnostics diag(err);
-    EXPECT_THROW(report(diag, DiagKind::kOpenFailed, c.name, "Is a directory"), RunStopped);
+    EXPECT_THROW(fatal(diag, DiagKind::kOpenFailed, c.name, "Is a directory"), RunStopped);
     EXPECT_EQ(err.str(),
               "dgsel: fatal (16): the file cannot be opened: " + c.shown + ": Is a directory\n");
   }

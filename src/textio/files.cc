@@ -37,7 +37,7 @@ void FileLineSource::close() {
   const int fd = fd_;
   fd_ = -1;
   if (fd >= 0 && ::close(fd) != 0)
-    report(diag_, DiagKind::kCloseFailed, name_, std::strerror(errno));
+    fatal(diag_, DiagKind::kCloseFailed, name_, std::strerror(errno));
 }
 
 bool FileLineSource::fill() {
@@ -46,7 +46,7 @@ bool FileLineSource::fill() {
   do {
     got = ::read(fd_, buffer_.data(), buffer_.size());
   } while (got < 0 && errno == EINTR);
-  if (got < 0) report(diag_, DiagKind::kReadFailed, name_, std::strerror(errno));
+  if (got < 0) fatal(diag_, DiagKind::kReadFailed, name_, std::strerror(errno));
   begin_ = 0;
   end_ = static_cast<size_t>(got);
   at_end_ = got == 0;

@@ -147,10 +147,7 @@ bool RecordReader::next_value(std::string_view& value) {
     return !value.empty();
   }
   for (;;) {
-    if (!skip_to_value_byte()) {
-      report(diag_, DiagKind::kEndOfInput, source_.name());
-      return false;
-    }
+    if (!skip_to_value_byte()) fatal(diag_, DiagKind::kEndOfInput, source_.name());
     const char c = line_[pos_];
     if (c == ',') {
       ++pos_;

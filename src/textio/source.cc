@@ -37,7 +37,7 @@ bool StreamLineSource::next_line(std::string_view& line) {
       line_.push_back(Traits::to_char_type(c));
     }
   }
-  if (in_.bad()) report(diag_, DiagKind::kReadFailed, name_);
+  if (in_.bad()) fatal(diag_, DiagKind::kReadFailed, name_);
   if (!any) return false;
   if (had_lf && !line_.empty() && line_.back() == '\r') line_.pop_back();
   if (line_.size() > kMaxLineBytes) too_long();
