@@ -17,6 +17,16 @@
 
 namespace dgsel {
 
+// The limits of the run's tables and those of the phases that read them are declared where
+// each is used; this is the one place that sees them all, so a change that breaks their
+// relation stops here.
+static_assert(kReportTraits == kMaxTraits, "the report holds every trait of the data file");
+static_assert(kLpMaxColumns >= kMaxCandidates, "one LP column per candidate");
+static_assert(kLpMaxRows >= 2 + kMaxTraits - 1,
+              "two share rows and one proportionality row per trait but the reference");
+static_assert(kLpVarCapacity >= kLpMaxColumns + kLpMaxRows,
+              "the solver adds one artificial variable per row behind the columns");
+
 // Every table of one run, at its fixed capacity.
 struct RunTables {
   RunParams params;
