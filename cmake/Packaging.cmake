@@ -1,0 +1,135 @@
+# Installing and packaging. `cmake --install` lays out the two programs, the user's guide, the
+# examples and (on Linux) the manual pages; CPack makes a Debian package of that layout on
+# Linux, and a ZIP and an installer of it in the Windows cross build. tools/package.sh builds
+# both.
+include(GNUInstallDirs)
+
+set(docs ${PROJECT_SOURCE_DIR}/docs)
+set(generated ${CMAKE_BINARY_DIR}/package-files)
+file(MAKE_DIRECTORY ${generated})
+
+# The examples of both LP types and the infeasible one, with the console answers that run
+# them from the folder that holds `examples`.
+set(example_files
+    ${PROJECT_SOURCE_DIR}/examples/lptype0.txt ${PROJECT_SOURCE_DIR}/examples/lptype0.answers
+    ${PROJECT_SOURCE_DIR}/examples/lptype1.txt ${PROJECT_SOURCE_DIR}/examples/lptype1.answers)
+
+if(WIN32)
+  # One folder holds everything: a user unpacks it and runs the programs there.
+  set(program_dir .)
+  set(doc_dir .)
+else()
+  set(program_dir ${CMAKE_INSTALL_BINDIR})
+  set(doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/dgsel)
+endif()
+
+install(TARGETS dgsel dgsel-explain RUNTIME DESTINATION ${program_dir})
+install(FILES ${example_files} DESTINATION ${doc_dir}/examples)
+
+# The guide is written in Markdown and shipped as one HTML page, made with cmark.
+find_program(DGSEL_CMARK cmark)
+if(DGSEL_CMARK)
+  add_custom_command(
+    OUTPUT ${generated}/guide.html
+    COMMAND ${CMAKE_COMMAND} -DCMARK=${DGSEL_CMARK} -DSOURCE=${docs}/guide.md
+            -DHEAD=${docs}/guide-head.html -DOUTPUT=${generated}/guide.html
+            -P ${PROJECT_SOURCE_DIR}/cmake/RenderGuide.cmake
+    DEPENDS ${docs}/guide.md ${docs}/guide-head.html ${PROJECT_SOURCE_DIR}/cmake/RenderGuide.cmake
+    COMMENT "Rendering the user's guide"
+    VERBATIM)
+  add_custom_target(guide ALL DEPENDS ${generated}/guide.html)
+  install(FILES ${generated}/guide.html DESTINATION ${doc_dir})
+else()
+  message(STATUS "cmark not found: the guide is installed as Markdown")
+  install(FILES ${docs}/guide.md DESTINATION ${doc_dir})
+endif()
+
+if(WIN32)
+  # The folder's readme for Windows: code page 932 with CR LF, as Notepad on a Japanese
+  # Windows reads it.
+  add_custom_command(
+    OUTPUT ${generated}/README.txt
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=${docs}/windows-readme.txt -DOUTPUT=${generated}/README.txt
+            -P ${PROJECT_SOURCE_DIR}/cmake/WindowsText.cmake
+    DEPENDS ${docs}/windows-readme.txt ${PROJECT_SOURCE_DIR}/cmake/WindowsText.cmake
+    COMMENT "Converting the Windows readme to code page 932"
+    VERBATIM)
+  add_custom_target(windows_readme ALL DEPENDS ${generated}/README.txt)
+  install(FILES ${generated}/README.txt DESTINATION .)
+else()
+  # Manual pages, compressed as Debian ships them: dgsel's by hand (it takes no options),
+  # dgsel-explain's from its --help by help2man.
+  find_program(DGSEL_HELP2MAN help2man)
+  find_program(DGSEL_GZIP gzip REQUIRED)
+  set(man_pages ${generated}/dgsel.1.gz)
+  add_custom_command(
+    OUTPUT ${generated}/dgsel.1.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${docs}/dgsel.1 ${generated}/dgsel.1
+    COMMAND ${DGSEL_GZIP} -9nf ${generated}/dgsel.1
+    DEPENDS ${docs}/dgsel.1
+    VERBATIM)
+  if(DGSEL_HELP2MAN)
+    add_custom_command(
+      OUTPUT ${generated}/dgsel-explain.1.gz
+      COMMAND ${DGSEL_HELP2MAN} --no-info --section=1
+              "--name=explain what a desired-gains selection means"
+              --include=${docs}/dgsel-explain.h2m --output=${generated}/dgsel-explain.1
+              $<TARGET_FILE:dgsel-explain>
+      COMMAND ${DGSEL_GZIP} -9nf ${generated}/dgsel-explain.1
+      DEPENDS dgsel-explain ${docs}/dgsel-explain.h2m
+      VERBATIM)
+    list(APPEND man_pages ${generated}/dgsel-explain.1.gz)
+  else()
+    message(STATUS "help2man not found: no manual page for dgsel-explain")
+  endif()
+  add_custom_target(man_pages ALL DEPENDS ${man_pages})
+  install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # What a Debian package carries in its documentation folder.
+  add_custom_command(
+    OUTPUT ${generated}/changelog.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${docs}/changelog ${generated}/changelog
+    COMMAND ${DGSEL_GZIP} -9nf ${generated}/changelog
+    DEPENDS ${docs}/changelog
+    VERBATIM)
+  add_custom_target(debian_changelog ALL DEPENDS ${generated}/changelog.gz)
+  install(FILES ${docs}/copyright ${generated}/changelog.gz DESTINATION ${doc_dir})
+endif()
+
+set(CPACK_PACKAGE_NAME dgsel)
+set(CPACK_PACKAGE_VENDOR "dgsel")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "selection of breeding candidates by desired genetic gains")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY dgsel)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_SOURCE_IGNORE_FILES "/build.*/" "/\\\\.git/")
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  find_program(DGSEL_MAKENSIS makensis)
+  if(DGSEL_MAKENSIS)
+    list(APPEND CPACK_GENERATOR NSIS)
+  endif()
+  set(CPACK_PACKAGE_FILE_NAME dgsel-${PROJECT_VERSION}-win64)
+  set(CPACK_NSIS_DISPLAY_NAME "dgsel ${PROJECT_VERSION}")
+  set(CPACK_NSIS_PACKAGE_NAME "dgsel ${PROJECT_VERSION}")
+  set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+  # The programs run from a console in the folder of the data; nothing is added to PATH.
+  set(CPACK_NSIS_MODIFY_PATH OFF)
+  set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+else()
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION science)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "dgsel developers <dgsel@example.org>")
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # The synopsis comes from the summary above; these lines follow it.
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+      "dgsel chooses the selection candidates whose estimated breeding values move
+the selected group in the ratio of the desired gains, as far as the
+candidates allow, by solving a linear program of their selection shares.
+It asks for a data file and a report file at the console and writes a
+Shift-JIS report. dgsel-explain tells what a selection means: whether the
+shares meet the program, how far the marked animals drift from the desired
+gains, the selection index it implies, and why a target cannot be met; as
+text, CSV and a web page.")
+endif()
+include(CPack)

@@ -1,0 +1,12 @@
+# Turns a UTF-8 text with LF line ends into code page 932 with CR LF, as a Japanese Windows
+# shows plain text. Run as: cmake -DSOURCE=... -DOUTPUT=... -P
+find_program(ICONV iconv REQUIRED)
+file(READ ${SOURCE} text)
+string(REPLACE "\n" "\r\n" text "${text}")
+file(WRITE ${OUTPUT}.utf8 "${text}")
+execute_process(COMMAND ${ICONV} -f UTF-8 -t CP932 INPUT_FILE ${OUTPUT}.utf8 OUTPUT_FILE ${OUTPUT}
+                RESULT_VARIABLE status)
+file(REMOVE ${OUTPUT}.utf8)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${SOURCE} is not text that code page 932 can hold")
+endif()

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the packages from this tree: the Debian package (Linux build) and the Windows ZIP and
+# installer (MinGW-w64 cross build), into dist/. Installs what a fresh Debian machine lacks
+# first.
+#
+#   tools/package.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+need=()
+for package in cmake g++ g++-mingw-w64-x86-64-posix libcli11-dev libeigen3-dev cmark help2man \
+  nsis dpkg-dev file; do
+  dpkg -s "$package" >/dev/null 2>&1 || need+=("$package")
+done
+if ((${#need[@]})); then
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}"
+fi
+
+jobs=$(nproc)
+dist="$root/dist"
+rm -rf "$dist"
+mkdir -p "$dist"
+
+linux="$root/build-package-linux"
+# Debian's hardening: read-only relocations bound at start, checked string functions.
+cmake -S . -B "$linux" -DCMAKE_BUILD_TYPE=Release -DDGSEL_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+  -DCMAKE_CXX_FLAGS="-D_FORTIFY_SOURCE=2" -DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro,-z,now"
+cmake --build "$linux" -j"$jobs"
+(cd "$linux" && cpack -G DEB -B "$dist")
+
+windows="$root/build-package-windows"
+cmake -S . -B "$windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DDGSEL_TESTS=OFF
+cmake --build "$windows" -j"$jobs"
+(cd "$windows" && cpack -B "$dist")
+
+# CPack leaves its work folder beside the packages.
+rm -rf "$dist/_CPack_Packages"
+ls -l "$dist"
