@@ -9,6 +9,9 @@
 
 namespace dgsel {
 
+struct SweepProfile;
+struct SweepTuning;
+
 // What a finished solve counted, for tests and benchmarks. Filled as far as the solve got when
 // a failure stops the run.
 struct SolverStats {
@@ -32,6 +35,11 @@ struct SolverContext {
   SolverStats* stats = nullptr;  // filled when set
   int32_t threads = 0;           // sweeping threads; 0: chosen from the cores and the LP's size
   bool wide_vectors = true;      // false keeps the sweeps on the baseline x86-64 instructions
+  SweepProfile* sweep_profile = nullptr;  // the sweeps' costs are added into it when set
+  // How the sweeping threads wait and how many take part; null: the program's own choice,
+  // which adapts the number to measured sweep times when `threads` is 0 and uses all of them
+  // otherwise. Tests shorten the times so that every path runs often.
+  const SweepTuning* sweep_tuning = nullptr;
 };
 
 // Solves: minimise (maxflg != 1) or maximise (maxflg == 1) sum cost(j) x(j)
