@@ -2,7 +2,9 @@
 // in the same run as a general LP solver's dual simplex on the same LP, written as an MPS file.
 //
 //   run_bench [--threads N] [--load K] [--small | --mid] [--datagen | --data FILE] [--no-clp]
-//             [--keep]
+//             [--keep] [--poll-us N]
+//   run_bench --table [--repeats N] [--no-clp] [--poll-us N]
+//   run_bench [--small | --mid] [--datagen] --write-data FILE
 //
 // The data file holds LP type 0 with 40000 male and 60000 female candidates, 20 traits, 200
 // and 2000 to select, EBVs from the generator that lp_bench solves (centred per group);
@@ -11,9 +13,16 @@
 // as the program chooses); --small divides the candidate counts and numbers to select by 10;
 // --mid solves LP type 1 with 18000 candidates and 20 traits instead; --load K runs K busy
 // threads of plain arithmetic beside every measurement (a noisy neighbour); --no-clp skips
-// the command-line LP solver `clp` (bench/run_clp_compare.sh installs it); --keep leaves the data,
-// MPS and report files in the work directory. Linux only: it reads /proc for the peak memory of the
+// the command-line LP solver `clp` (bench/run_clp_compare.sh installs it); --keep leaves the
+// data, MPS and report files in the work directory; --poll-us N makes the sweeping threads
+// poll N microseconds before they sleep. It prints where each iteration of the solve spent
+// its time (the sweep team's profile). Linux only: it reads /proc for the peak memory of the
 // run.
+//
+// --table runs, for the full-scale LP type 0 and the LP type 1 of --mid, the whole run as the
+// program chooses its threads and with 1, 2, 4, 8 and 12, and clp's solve, at loads of 0, 4,
+// 8 and 14 busy threads, each configuration --repeats times (3) in turns, and prints a table
+// of medians and spreads. --write-data FILE writes the generated data file and stops.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -95,7 +104,10 @@ struct Options {
   bool datagen = false;
   bool clp = true;
   bool keep = false;
+  bool table = false;
+  int32_t repeats = 3;
   std::string data_file;
+  std::string write_data;
   std::optional<SweepTuning> sweep_tuning;  // --poll-us: the team's polling before it sleeps
 
   const SweepTuning* tuning() const { return sweep_tuning ? &*sweep_tuning : nullptr; }
@@ -386,6 +398,104 @@ ClpRun run_clp(const std::string& mps_path, const std::string& log_path) {
   return out;
 }
 
+// The table mode: whole runs at every load and thread count, with the other solver's solve,
+// in turns, so that every configuration of a load sees the same hour of the machine.
+constexpr int32_t kTableLoads[] = {0, 4, 8, 14};
+constexpr int32_t kTableThreads[] = {0, 1, 2, 4, 8, 12};  // 0: as the program chooses
+
+struct Spread {
+  double median;
+  double low;
+  double high;
+};
+
+Spread spread_of(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  const double median = n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+  return {median, values.front(), values.back()};
+}
+
+std::string cell(const std::vector<double>& values) {
+  if (values.empty()) return "-";
+  const Spread s = spread_of(values);
+  char text[64];
+  std::snprintf(text, sizeof text, "%.3f (%.3f-%.3f)", s.median, s.low, s.high);
+  return text;
+}
+
+// One size's table: a row per load, a column per thread count and for the other solver.
+void run_table_size(const Options& options, const std::string& dir) {
+  const std::string data_path = dir + "/data.txt";
+  const std::string mps_path = dir + "/lp.mps";
+  const std::string report_path = dir + "/report.txt";
+  std::ofstream(data_path, std::ios::binary) << generated_data_file(options);
+  SelectionShape shape{};
+  {
+    const auto tables = read_and_build(data_path, shape);
+    write_mps(tables->lp, shape, mps_path);
+    const RunParams& p = tables->params;
+    std::printf("\n### LP type %d, %d rows x %d columns (%d traits)\n\n", p.lptype, shape.nrow,
+                shape.ncol, p.ntrait);
+  }
+  std::printf(
+      "Whole run (read, solve, report) in s, median (lowest-highest) of %d; clp: its solve "
+      "time\n\n",
+      options.repeats);
+  std::printf(
+      "| load K | auto | 1 | 2 | 4 | 8 | 12 | clp | auto / best fixed | auto / 1 | "
+      "auto / clp |\n|---|---|---|---|---|---|---|---|---|---|---|\n");
+  std::fflush(stdout);
+  for (int32_t k : kTableLoads) {
+    std::vector<double> runs[std::size(kTableThreads)];
+    std::vector<double> clp;
+    {
+      const BusyLoad load(k);
+      for (int32_t rep = 0; rep < options.repeats; ++rep) {
+        for (std::size_t c = 0; c < std::size(kTableThreads); ++c) {
+          runs[c].push_back(
+              time_whole_run(data_path, report_path, kTableThreads[c], options.tuning()).seconds);
+        }
+        if (!options.clp) continue;
+        const ClpRun run = run_clp(mps_path, dir + "/clp.log");
+        if (run.ran && run.solve_seconds) clp.push_back(*run.solve_seconds);
+      }
+    }
+    const double automatic = spread_of(runs[0]).median;
+    double best_fixed = 1e300;
+    for (std::size_t c = 1; c < std::size(kTableThreads); ++c) {
+      best_fixed = std::min(best_fixed, spread_of(runs[c]).median);
+    }
+    std::printf("| %d |", k);
+    for (const std::vector<double>& r : runs) std::printf(" %s |", cell(r).c_str());
+    std::printf(" %s | %.2f | %.2f |", cell(clp).c_str(), automatic / best_fixed,
+                automatic / spread_of(runs[1]).median);
+    if (clp.empty()) {
+      std::printf(" - |\n");
+    } else {
+      std::printf(" %.2f |\n", automatic / spread_of(clp).median);
+    }
+    std::fflush(stdout);
+  }
+}
+
+int run_table(Options options) {
+  char dir_template[] = "/tmp/dgsel_run_bench.XXXXXX";
+  if (mkdtemp(dir_template) == nullptr) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  const std::string dir = dir_template;
+  std::printf("processor cores %u, 256-bit path %s; loads of K busy threads beside each run\n",
+              std::thread::hardware_concurrency(), wide_vectors_supported() ? "yes" : "no");
+  for (const bool mid : {false, true}) {
+    options.mid = mid;
+    run_table_size(options, dir);
+  }
+  std::filesystem::remove_all(dir);
+  return 0;
+}
+
 int run(const Options& options) {
   char dir_template[] = "/tmp/dgsel_run_bench.XXXXXX";
   if (mkdtemp(dir_template) == nullptr) {
@@ -485,6 +595,12 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--poll-us") == 0 && i + 1 < argc) {
       options.sweep_tuning.emplace();
       options.sweep_tuning->poll = std::chrono::microseconds(std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--table") == 0) {
+      options.table = true;
+    } else if (std::strcmp(argv[i], "--repeats") == 0 && i + 1 < argc) {
+      options.repeats = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--write-data") == 0 && i + 1 < argc) {
+      options.write_data = argv[++i];
     } else if (std::strcmp(argv[i], "--mid") == 0) {
       options.mid = true;
     } else if (std::strcmp(argv[i], "--small") == 0) {
@@ -507,7 +623,11 @@ int main(int argc, char** argv) {
   }
   if (options.sweep_tuning) options.sweep_tuning->adapt = options.threads == 0;
   try {
-    return dgsel::run(options);
+    if (!options.write_data.empty()) {
+      std::ofstream(options.write_data, std::ios::binary) << dgsel::generated_data_file(options);
+      return 0;
+    }
+    return options.table ? dgsel::run_table(options) : dgsel::run(options);
   } catch (const dgsel::RunStopped&) {
     std::fprintf(stderr, "the run stopped (see the messages above)\n");
     return 1;

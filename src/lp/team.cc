@@ -41,7 +41,8 @@ int32_t sweep_thread_count(int32_t requested, int64_t entries) {
 SweepTeam::SweepTeam(int32_t size, bool wide_vectors, const SweepTuning& tuning,
                      SweepProfile* profile)
     : wide_vectors_(wide_vectors && wide_vectors_supported()),
-      poll_(tuning.poll),
+      least_poll_(tuning.poll),
+      poll_ns_(tuning.poll.count()),
       profile_(profile),
       helper_profiles_(static_cast<std::size_t>(std::max(size, 1))) {
   for (Handover& handover : handovers_) handover.runs = std::vector<Run>(std::max(size, 1));
@@ -96,8 +97,7 @@ void SweepTeam::set_threads_taking_part(int32_t threads) {
 
 void SweepTeam::sweep(const SweepTask& task, PricingTable* pricing) {
   const int32_t nchunks = chunk_count(segment_count(task.ntc), task.chunk);
-  const bool timed = chooser_ || profile_ != nullptr;
-  const int64_t start_ns = timed ? now_ns() : 0;
+  const int64_t start_ns = now_ns();
   if (chooser_) set_threads_taking_part(std::min(chooser_->size(), size()));
   const int32_t threads = std::min(taking_part_, nchunks);
   if (threads < 2 || nchunks > kMaxChunks) {
@@ -105,9 +105,14 @@ void SweepTeam::sweep(const SweepTask& task, PricingTable* pricing) {
   } else {
     hand_out(task, pricing, nchunks, threads, start_ns);
   }
-  if (!timed) return;
   const int64_t end_ns = now_ns();
   if (chooser_) chooser_->record(seconds_between(start_ns, end_ns));
+  if (least_poll_.count() > 0) {
+    const int64_t poll = std::clamp<int64_t>(
+        kPollSweeps * (end_ns - start_ns), least_poll_.count(),
+        std::max<int64_t>(least_poll_.count(), std::chrono::nanoseconds{kMostPoll}.count()));
+    poll_ns_.store(poll, std::memory_order_relaxed);
+  }
   if (profile_ == nullptr) return;
   profile_->sweep_seconds += seconds_between(start_ns, end_ns);
   ++profile_->sweeps_by_threads[std::clamp(threads, 1, kMaxSweepThreads)];
@@ -134,7 +139,8 @@ void SweepTeam::hand_out(const SweepTask& task, PricingTable* pricing, int32_t n
   const int64_t own = take_chunks(sweep, 0);
   const int64_t worked_ns = profile_ != nullptr ? now_ns() : 0;
   const auto all_done = [nchunks](uint32_t done) { return done == static_cast<uint32_t>(nchunks); };
-  const bool slept = handover.done.wait_until(all_done, poll_);
+  const bool slept = handover.done.wait_until(
+      all_done, std::chrono::nanoseconds{poll_ns_.load(std::memory_order_relaxed)});
   if (profile_ == nullptr) return;
   SweepProfile& p = *profile_;
   ++p.sweeps;
@@ -156,7 +162,8 @@ void SweepTeam::work(int32_t self) {
     roster_.wait_until([self](uint32_t threads) { return threads > static_cast<uint32_t>(self); },
                        std::chrono::nanoseconds{0});
     if (stopping_.load(std::memory_order_acquire)) return;
-    const bool slept = current_.wait_until([seen](uint32_t sweep) { return sweep != seen; }, poll_);
+    const std::chrono::nanoseconds poll{poll_ns_.load(std::memory_order_relaxed)};
+    const bool slept = current_.wait_until([seen](uint32_t sweep) { return sweep != seen; }, poll);
     seen = current_.value().load(std::memory_order_acquire);
     if (stopping_.load(std::memory_order_acquire)) return;
     const int64_t joined_ns = profile_ != nullptr ? now_ns() : 0;

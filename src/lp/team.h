@@ -31,13 +31,21 @@ inline constexpr int64_t kMinEntriesPerThread = 10000;
 // else one per processor core up to kMaxSweepThreads and one per kMinEntriesPerThread.
 int32_t sweep_thread_count(int32_t requested, int64_t entries);
 
-// How long a waiting thread polls before it sleeps in the system. Measured on a 15-core
-// virtual machine, waking a sleeping thread costs the waker about 9 us in the system call and
-// the sleeper about 22 us (median; 150 us at the 90th percentile) before it runs again, while
-// the next sweep usually follows a thread's last chunk within 10 us. Polling about as long as
-// a sleep and a wake-up cost keeps close sweeps free of system calls, and a longer wait (the
-// calling thread descheduled, a pause between phases) costs at most twice what it must.
+// How long a waiting thread polls at least before it sleeps in the system. Measured on a
+// 15-core virtual machine, waking a sleeping thread costs the waker about 9 us in the system
+// call and the sleeper about 22 us (median; 150 us at the 90th percentile) before it runs
+// again, while the next sweep usually follows a thread's last chunk within 10 us. Polling about
+// as long as a sleep and a wake-up cost keeps close sweeps free of system calls, and a longer
+// wait (a pause between phases) costs at most twice what it must.
 inline constexpr std::chrono::microseconds kPollBeforeSleep{50};
+// Threads poll longer when sweeps take longer: for kPollSweeps times the last sweep's time, up
+// to kMostPoll. The next sweep is due within one sweep's time, and on a busy machine a thread
+// woken from its sleep waited about 275 us (measured with 14 busy threads on 15 cores) before
+// the system ran it again, so that a helper which slept between sweeps came too late for every
+// next one and the calling thread swept alone. kMostPoll is a few of the slowest sweeps (0.4 ms
+// on one thread at full scale): past it the wait is not between two sweeps.
+inline constexpr int32_t kPollSweeps = 2;
+inline constexpr std::chrono::microseconds kMostPoll{2000};
 
 // How a team waits and how many of its threads sweep. The program's solves use the defaults,
 // with `adapt` when the thread count is left to them; tests shorten the times to run every
@@ -46,12 +54,14 @@ struct SweepTuning {
   // Choose the number of threads that take part in each sweep from the sweeps' measured times
   // (TeamSizeChooser); without it every thread of the team takes part.
   bool adapt = false;
+  // The least polling before a sleep (0: sleep at once, always).
   std::chrono::nanoseconds poll = kPollBeforeSleep;
   TeamSizeTiming timing;
 };
 
 // Where a team's sweeps spent their time, for the benchmark's profile: a team given one reads
-// the clock around each step of a sweep; without one (and without `adapt`) it reads no clock.
+// the clock around each step of a sweep; without one it reads it at the start and the end of
+// every sweep only (to set the polling and to choose the count).
 // Times are sums over the solve, in seconds.
 struct SweepProfile {
   int64_t sweeps = 0;            // sweeps handed out to the team
@@ -142,7 +152,8 @@ class SweepTeam {
   void add_helper_profiles();
 
   bool wide_vectors_;
-  std::chrono::nanoseconds poll_;
+  std::chrono::nanoseconds least_poll_;
+  std::atomic<int64_t> poll_ns_;            // how long waiting threads poll now
   std::optional<TeamSizeChooser> chooser_;  // with tuning.adapt
   SweepProfile* profile_;
   uint32_t sweeps_ = 0;  // sweeps handed out so far (the calling thread's count)

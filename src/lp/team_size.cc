@@ -11,10 +11,10 @@ namespace {
 // keeps the count tried first, which in the opening round is the smaller one.
 constexpr double kMoveMargin = 0.03;
 
-// The chosen count is checked at once when a window of kTrialSweeps sweeps takes this much
-// longer than its trial did: a load that takes cores away slows a too-large team by far more
-// (a sweep then waits for a thread the system has put aside), while a quiet machine varies by
-// a few per cent.
+// The chosen count is checked at once when a stretch of its sweeps as long as a trial takes
+// this much longer per sweep than its trial did: a load that takes cores away slows a too-large
+// team by far more (a sweep then waits for a thread the system has put aside), while a quiet
+// machine varies by a few per cent.
 constexpr double kSlowdownFactor = 1.5;
 
 }  // namespace
@@ -45,9 +45,11 @@ void TeamSizeChooser::record(double seconds) {
   if (settled_) {
     ++window_sweeps_;
     window_seconds_ += seconds;
-    const bool slowed = window_sweeps_ == timing_.trial_sweeps &&
-                        window_seconds_ > kSlowdownFactor * settled_mean_ * timing_.trial_sweeps;
-    if (window_sweeps_ == timing_.trial_sweeps) {
+    const bool window_full =
+        window_sweeps_ >= timing_.trial_sweeps && window_seconds_ >= timing_.trial_seconds;
+    const bool slowed =
+        window_full && window_seconds_ > kSlowdownFactor * settled_mean_ * window_sweeps_;
+    if (window_full) {
       window_sweeps_ = 0;
       window_seconds_ = 0.0;
     }
@@ -63,9 +65,10 @@ void TeamSizeChooser::record(double seconds) {
     start_trial(at_);
     return;
   }
-  const bool cannot_win =
-      best_rung_ >= 0 && seconds_ * (1.0 + kMoveMargin) >= best_mean_ * timing_.trial_sweeps;
-  if (sweeps_ >= timing_.trial_sweeps || cannot_win) end_trial();
+  const bool losing = best_rung_ >= 0 && seconds_ * (1.0 + kMoveMargin) >= best_mean_ * sweeps_ &&
+                      seconds_ >= best_mean_ * timing_.trial_sweeps;
+  const bool complete = sweeps_ >= timing_.trial_sweeps && seconds_ >= timing_.trial_seconds;
+  if (complete || losing) end_trial();
 }
 
 void TeamSizeChooser::start_trial(int32_t rung) {
@@ -94,11 +97,17 @@ void TeamSizeChooser::end_trial() {
 }
 
 void TeamSizeChooser::end_round() {
-  // A check that keeps the count makes the next one wait longer; a move, or the opening
-  // round, starts the waits from the beginning.
+  // A check that keeps the count makes the next one wait longer. A move is followed by another
+  // check at once, since the best count may lie further on (a load that came or went moves it
+  // by several rungs); the opening round starts the waits from the beginning.
   const bool kept = !opening_ && !forced_check_ && best_rung_ == settled_rung_;
-  settled_length_ =
-      kept ? std::min(2 * settled_length_, timing_.most_settled_sweeps) : timing_.settled_sweeps;
+  const bool moved = !opening_ && best_rung_ != settled_rung_;
+  if (kept) {
+    settled_length_ =
+        std::clamp(2 * settled_length_, timing_.settled_sweeps, timing_.most_settled_sweeps);
+  } else {
+    settled_length_ = moved ? 0 : timing_.settled_sweeps;
+  }
   opening_ = false;
   settle(best_rung_, best_mean_);
 }

@@ -15,6 +15,12 @@ namespace dgsel {
 // sweep slowed down by the system's scheduling (the cost that a busy machine adds) and the
 // first sweeps after a change of count, whose columns come from other cores' caches.
 inline constexpr int32_t kTrialSweeps = 16;
+// And for at least this long: the system shares a busy core among its threads in turns of a
+// few milliseconds (3 ms by default on a 15-core machine), so a helper that must share its
+// core shows how much it helps only over a few such turns. Shorter trials, measured with 14
+// busy threads on 15 cores, saw a 2-thread team as no faster than one thread, while a whole
+// solve on 2 threads took a third less time.
+inline constexpr double kTrialSeconds = 0.006;
 // Sweeps at a chosen count before its neighbours are tried again; doubled after every check
 // that keeps the count, up to kMostSettledSweeps. A check tries at most two neighbours for
 // kTrialSweeps sweeps each and stops a trial as soon as it cannot win, so it costs at most
@@ -24,6 +30,7 @@ inline constexpr int32_t kMostSettledSweeps = 8 * kSettledSweeps;
 
 struct TeamSizeTiming {
   int32_t trial_sweeps = kTrialSweeps;
+  double trial_seconds = kTrialSeconds;
   int32_t settled_sweeps = kSettledSweeps;
   int32_t most_settled_sweeps = kMostSettledSweeps;
 };
@@ -34,9 +41,10 @@ std::vector<int32_t> team_size_ladder(int32_t most);
 // The opening round tries the ladder upwards from one thread, and ends after two counts in a
 // row that lose to the best so far: past the best count, more threads only lose more. Later
 // checks try the chosen count again and its two neighbours on the ladder, and move to a
-// neighbour that is faster. A trial ends early once its sweeps have taken longer than the best
-// count took for a whole trial. The chosen count is checked early as well when its sweeps
-// become much slower than when it was chosen (the load on the machine has grown).
+// neighbour that is faster, checking again at once after a move. A trial ends early once it is
+// slower than the best count and has taken longer than the best count's kTrialSweeps sweeps.
+// The chosen count is checked early as well when a stretch of its sweeps as long as a trial
+// becomes much slower than its trial was (the load on the machine has grown).
 class TeamSizeChooser {
  public:
   TeamSizeChooser(int32_t most, const TeamSizeTiming& timing);
