@@ -1,21 +1,34 @@
 // The program's whole run (read -> solve -> report) on the largest data file it handles, timed
 // in the same run as a general LP solver's dual simplex on the same LP, written as an MPS file.
 //
-//   run_bench [--threads N] [--small] [--datagen | --data FILE] [--no-clp] [--keep]
+//   run_bench [--threads N] [--load K] [--small | --mid] [--datagen | --data FILE] [--no-clp]
+//             [--keep] [--poll-us N]
+//   run_bench --table [--repeats N] [--no-clp] [--poll-us N]
+//   run_bench [--small | --mid] [--datagen] --write-data FILE
 //
 // The data file holds LP type 0 with 40000 male and 60000 female candidates, 20 traits, 200
 // and 2000 to select, EBVs from the generator that lp_bench solves (centred per group);
 // --datagen takes them from tools/datagen instead (not centred: an easier LP for a dual
 // simplex), --data FILE reads that file. --threads N sweeps with N threads (0, the default:
 // as the program chooses); --small divides the candidate counts and numbers to select by 10;
-// --no-clp skips the command-line LP solver `clp` (bench/run_clp_compare.sh installs it);
-// --keep leaves the data, MPS and report files in the work directory. Linux only: it reads
-// /proc for the peak memory of the run.
+// --mid solves LP type 1 with 18000 candidates and 20 traits instead; --load K runs K busy
+// threads of plain arithmetic beside every measurement (a noisy neighbour); --no-clp skips
+// the command-line LP solver `clp` (bench/run_clp_compare.sh installs it); --keep leaves the
+// data, MPS and report files in the work directory; --poll-us N makes the sweeping threads
+// poll N microseconds before they sleep. It prints where each iteration of the solve spent
+// its time (the sweep team's profile). Linux only: it reads /proc for the peak memory of the
+// run.
+//
+// --table runs, for the full-scale LP type 0 and the LP type 1 of --mid, the whole run as the
+// program chooses its threads and with 1, 2, 4, 8 and 12, and clp's solve, at loads of 0, 4,
+// 8 and 14 busy threads, each configuration --repeats times (3) in turns, and prints a table
+// of medians and spreads. --write-data FILE writes the generated data file and stops.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <barrier>
 #include <chrono>
 #include <cmath>
@@ -55,20 +68,59 @@ double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The noisy neighbour: `threads` threads that do plain arithmetic without pause, unpinned,
+// from construction to destruction.
+class BusyLoad {
+ public:
+  explicit BusyLoad(int32_t threads) {
+    for (int32_t t = 0; t < threads; ++t) threads_.emplace_back([this] { spin(); });
+  }
+  ~BusyLoad() {
+    stop_.store(true, std::memory_order_relaxed);
+    for (std::thread& t : threads_) t.join();
+  }
+  BusyLoad(const BusyLoad&) = delete;
+  BusyLoad& operator=(const BusyLoad&) = delete;
+
+ private:
+  void spin() {
+    double x = 1.0;
+    while (!stop_.load(std::memory_order_relaxed)) {
+      for (int i = 0; i < 10000; ++i) x = x * 0.999999 + 1.0e-6;
+    }
+    sink_.store(x, std::memory_order_relaxed);
+  }
+
+  std::atomic<bool> stop_{false};
+  std::atomic<double> sink_{0.0};
+  std::vector<std::thread> threads_;
+};
+
 struct Options {
   int32_t threads = 0;
+  int32_t load = 0;
   bool small = false;
+  bool mid = false;
   bool datagen = false;
   bool clp = true;
   bool keep = false;
+  bool table = false;
+  int32_t repeats = 3;
   std::string data_file;
+  std::string write_data;
+  std::optional<SweepTuning> sweep_tuning;  // --poll-us: the team's polling before it sleeps
+
+  const SweepTuning* tuning() const { return sweep_tuning ? &*sweep_tuning : nullptr; }
 };
 
 // The full-scale selection: LP type 0, 40000 males and 60000 females, 20 traits, 200 and
-// 2000 to select (a tenth of each with --small).
+// 2000 to select (a tenth of each with --small); with --mid LP type 1, 18000 candidates, 20
+// traits, 900 to select, a tableau that fits in the processors' caches.
 std::string generated_data_file(const Options& options) {
   const int32_t d = options.small ? 10 : 1;
-  const RunShape shape{"", 0, 20, {40000 / d, 60000 / d}, {200 / d, 2000 / d}};
+  const RunShape shape = options.mid
+                             ? RunShape{"", 1, 20, {18000 / d, 0}, {900 / d, 0}}
+                             : RunShape{"", 0, 20, {40000 / d, 60000 / d}, {200 / d, 2000 / d}};
   if (!options.datagen) return selection_data_file(shape, kSelectionSeed);
   DataFileOptions data;
   data.lptype = shape.lptype;
@@ -154,13 +206,14 @@ struct WholeRun {
 // What the program does after the dialogue: the tables, the data file, the solve, the report
 // file. Timed from the tables' allocation to the report file's close.
 WholeRun time_whole_run(const std::string& data_path, const std::string& report_path,
-                        int32_t threads) {
+                        int32_t threads, const SweepTuning* tuning) {
   reset_peak_memory();
   Quiet quiet;
   const auto start = Clock::now();
   const auto tables = std::make_unique<RunTables>();
   SolverContext solver{quiet.console, quiet.diag};
   solver.threads = threads;
+  solver.sweep_tuning = tuning;
   FileLineSource data(data_path, quiet.diag);
   const std::string report = select_and_report(data, *tables, solver);
   write_report_file(report_path, report, quiet.diag);
@@ -171,15 +224,18 @@ struct Solve {
   double seconds;
   SolverStats stats;
   double objective;
+  SweepProfile profile;
 };
 
-Solve time_solve(const std::string& data_path, int32_t threads) {
+Solve time_solve(const std::string& data_path, int32_t threads, const SweepTuning* tuning) {
   SelectionShape shape{};
   const auto tables = read_and_build(data_path, shape);
   LpArrays& lp = tables->lp;
   Quiet quiet;
   Solve out{};
   SolverContext context{quiet.console, quiet.diag, 100000, &out.stats, threads};
+  context.sweep_profile = &out.profile;
+  context.sweep_tuning = tuning;
   int32_t nrow = shape.nrow;
   double objval = 0.0;
   const auto start = Clock::now();
@@ -188,6 +244,36 @@ Solve time_solve(const std::string& data_path, int32_t threads) {
   out.seconds = seconds_since(start);
   out.objective = -objval;
   return out;
+}
+
+// Where the solve's time per iteration went, from the sweep team's profile.
+void print_profile(const Solve& solve) {
+  const SweepProfile& p = solve.profile;
+  const double iterations = solve.stats.iter1 + solve.stats.iter2;
+  const double us = 1.0e6 / iterations;
+  std::printf(
+      "  per iteration (us): solve %.1f = sweep %.1f [hand-out %.1f, own chunks %.1f, waiting for "
+      "others %.1f] + rest %.1f\n",
+      solve.seconds * us, p.sweep_seconds * us, p.publish_seconds * us, p.work_seconds * us,
+      p.straggler_seconds * us, (solve.seconds - p.sweep_seconds) * us);
+  const double handed = static_cast<double>(std::max<int64_t>(p.sweeps, 1));
+  std::printf(
+      "  sweeps: %lld handed out, %lld alone; per handed-out sweep: helpers joining %.2f after "
+      "%.1f us on average, chunks %.1f (%.0f%% by the calling thread), helper sleeps %.2f, "
+      "caller sleeps %.3f, wake-up calls %.2f\n",
+      static_cast<long long>(p.sweeps), static_cast<long long>(p.sweeps_alone), p.joins / handed,
+      p.joins > 0 ? 1.0e6 * p.join_seconds / p.joins : 0.0, p.chunks / handed,
+      p.chunks > 0 ? 100.0 * p.chunks_by_caller / p.chunks : 0.0, p.helper_sleeps / handed,
+      p.caller_sleeps / handed, p.wake_calls / handed);
+  std::printf("  sweeps by threads taking part (%lld changes, %lld finished by the caller alone):",
+              static_cast<long long>(p.size_changes),
+              static_cast<long long>(p.caller_finished_alone));
+  for (int32_t t = 1; t <= kMaxSweepThreads; ++t) {
+    if (p.sweeps_by_threads[t] > 0) {
+      std::printf(" %d: %lld", t, static_cast<long long>(p.sweeps_by_threads[t]));
+    }
+  }
+  std::printf("\n");
 }
 
 // A read and a write of every element, `threads` threads each on its own share, the way the
@@ -312,6 +398,104 @@ ClpRun run_clp(const std::string& mps_path, const std::string& log_path) {
   return out;
 }
 
+// The table mode: whole runs at every load and thread count, with the other solver's solve,
+// in turns, so that every configuration of a load sees the same hour of the machine.
+constexpr int32_t kTableLoads[] = {0, 4, 8, 14};
+constexpr int32_t kTableThreads[] = {0, 1, 2, 4, 8, 12};  // 0: as the program chooses
+
+struct Spread {
+  double median;
+  double low;
+  double high;
+};
+
+Spread spread_of(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  const double median = n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+  return {median, values.front(), values.back()};
+}
+
+std::string cell(const std::vector<double>& values) {
+  if (values.empty()) return "-";
+  const Spread s = spread_of(values);
+  char text[64];
+  std::snprintf(text, sizeof text, "%.3f (%.3f-%.3f)", s.median, s.low, s.high);
+  return text;
+}
+
+// One size's table: a row per load, a column per thread count and for the other solver.
+void run_table_size(const Options& options, const std::string& dir) {
+  const std::string data_path = dir + "/data.txt";
+  const std::string mps_path = dir + "/lp.mps";
+  const std::string report_path = dir + "/report.txt";
+  std::ofstream(data_path, std::ios::binary) << generated_data_file(options);
+  SelectionShape shape{};
+  {
+    const auto tables = read_and_build(data_path, shape);
+    write_mps(tables->lp, shape, mps_path);
+    const RunParams& p = tables->params;
+    std::printf("\n### LP type %d, %d rows x %d columns (%d traits)\n\n", p.lptype, shape.nrow,
+                shape.ncol, p.ntrait);
+  }
+  std::printf(
+      "Whole run (read, solve, report) in s, median (lowest-highest) of %d; clp: its solve "
+      "time\n\n",
+      options.repeats);
+  std::printf(
+      "| load K | auto | 1 | 2 | 4 | 8 | 12 | clp | auto / best fixed | auto / 1 | "
+      "auto / clp |\n|---|---|---|---|---|---|---|---|---|---|---|\n");
+  std::fflush(stdout);
+  for (int32_t k : kTableLoads) {
+    std::vector<double> runs[std::size(kTableThreads)];
+    std::vector<double> clp;
+    {
+      const BusyLoad load(k);
+      for (int32_t rep = 0; rep < options.repeats; ++rep) {
+        for (std::size_t c = 0; c < std::size(kTableThreads); ++c) {
+          runs[c].push_back(
+              time_whole_run(data_path, report_path, kTableThreads[c], options.tuning()).seconds);
+        }
+        if (!options.clp) continue;
+        const ClpRun run = run_clp(mps_path, dir + "/clp.log");
+        if (run.ran && run.solve_seconds) clp.push_back(*run.solve_seconds);
+      }
+    }
+    const double automatic = spread_of(runs[0]).median;
+    double best_fixed = 1e300;
+    for (std::size_t c = 1; c < std::size(kTableThreads); ++c) {
+      best_fixed = std::min(best_fixed, spread_of(runs[c]).median);
+    }
+    std::printf("| %d |", k);
+    for (const std::vector<double>& r : runs) std::printf(" %s |", cell(r).c_str());
+    std::printf(" %s | %.2f | %.2f |", cell(clp).c_str(), automatic / best_fixed,
+                automatic / spread_of(runs[1]).median);
+    if (clp.empty()) {
+      std::printf(" - |\n");
+    } else {
+      std::printf(" %.2f |\n", automatic / spread_of(clp).median);
+    }
+    std::fflush(stdout);
+  }
+}
+
+int run_table(Options options) {
+  char dir_template[] = "/tmp/dgsel_run_bench.XXXXXX";
+  if (mkdtemp(dir_template) == nullptr) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  const std::string dir = dir_template;
+  std::printf("processor cores %u, 256-bit path %s; loads of K busy threads beside each run\n",
+              std::thread::hardware_concurrency(), wide_vectors_supported() ? "yes" : "no");
+  for (const bool mid : {false, true}) {
+    options.mid = mid;
+    run_table_size(options, dir);
+  }
+  std::filesystem::remove_all(dir);
+  return 0;
+}
+
 int run(const Options& options) {
   char dir_template[] = "/tmp/dgsel_run_bench.XXXXXX";
   if (mkdtemp(dir_template) == nullptr) {
@@ -339,15 +523,17 @@ int run(const Options& options) {
   std::printf("processor cores %u, sweep threads %d, 256-bit path %s\n",
               std::thread::hardware_concurrency(), threads,
               wide_vectors_supported() ? "yes" : "no");
+  if (options.load > 0) std::printf("busy load: %d threads of plain arithmetic\n", options.load);
   std::fflush(stdout);
 
-  const WholeRun whole = time_whole_run(data_path, report_path, options.threads);
+  const BusyLoad load(options.load);
+  const WholeRun whole = time_whole_run(data_path, report_path, options.threads, options.tuning());
   std::printf(
       "dgsel whole run (read, solve, report): %.3f s, peak memory %ld MiB, report %zu bytes\n",
       whole.seconds, whole.peak_mib, whole.report_bytes);
   std::fflush(stdout);
 
-  const Solve solve = time_solve(data_path, options.threads);
+  const Solve solve = time_solve(data_path, options.threads, options.tuning());
   const int32_t iterations = solve.stats.iter1 + solve.stats.iter2;
   const double per_pivot = 1000.0 * solve.seconds / iterations;
   std::printf(
@@ -355,6 +541,7 @@ int run(const Options& options) {
       "threads\n",
       solve.seconds, solve.stats.iter1, solve.stats.iter2, per_pivot, solve.objective,
       solve.stats.threads);
+  print_profile(solve);
   const PivotTiming one = time_pivot(shape.nrow, shape.ncol, 1);
   const PivotTiming team = threads > 1 ? time_pivot(shape.nrow, shape.ncol, threads) : one;
   std::printf(
@@ -403,6 +590,19 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {
       options.threads = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--load") == 0 && i + 1 < argc) {
+      options.load = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--poll-us") == 0 && i + 1 < argc) {
+      options.sweep_tuning.emplace();
+      options.sweep_tuning->poll = std::chrono::microseconds(std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--table") == 0) {
+      options.table = true;
+    } else if (std::strcmp(argv[i], "--repeats") == 0 && i + 1 < argc) {
+      options.repeats = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--write-data") == 0 && i + 1 < argc) {
+      options.write_data = argv[++i];
+    } else if (std::strcmp(argv[i], "--mid") == 0) {
+      options.mid = true;
     } else if (std::strcmp(argv[i], "--small") == 0) {
       options.small = true;
     } else if (std::strcmp(argv[i], "--datagen") == 0) {
@@ -414,14 +614,20 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--keep") == 0) {
       options.keep = true;
     } else {
-      std::fprintf(stderr,
-                   "usage: run_bench [--threads N] [--small] [--datagen | --data FILE] [--no-clp] "
-                   "[--keep]\n");
+      std::fprintf(
+          stderr,
+          "usage: run_bench [--threads N] [--load K] [--small | --mid] [--datagen | --data "
+          "FILE] [--no-clp] [--keep]\n");
       return 2;
     }
   }
+  if (options.sweep_tuning) options.sweep_tuning->adapt = options.threads == 0;
   try {
-    return dgsel::run(options);
+    if (!options.write_data.empty()) {
+      std::ofstream(options.write_data, std::ios::binary) << dgsel::generated_data_file(options);
+      return 0;
+    }
+    return options.table ? dgsel::run_table(options) : dgsel::run(options);
   } catch (const dgsel::RunStopped&) {
     std::fprintf(stderr, "the run stopped (see the messages above)\n");
     return 1;

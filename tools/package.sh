@@ -8,15 +8,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-need=()
-for package in cmake g++ g++-mingw-w64-x86-64-posix libcli11-dev libeigen3-dev cmark help2man \
-  nsis dpkg-dev file; do
-  dpkg -s "$package" >/dev/null 2>&1 || need+=("$package")
-done
-if ((${#need[@]})); then
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}"
-fi
+# shellcheck source=tools/need-packages.sh
+. tools/need-packages.sh
+need_packages cmake g++ g++-mingw-w64-x86-64-posix libcli11-dev libeigen3-dev cmark help2man nsis \
+  dpkg-dev file
 
 jobs=$(nproc)
 dist="$root/dist"

@@ -6,6 +6,8 @@
 # Run tools/test.sh once first on a fresh machine: it installs what the build needs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=tools/sanitizer-logs.sh
+. tools/sanitizer-logs.sh
 
 build=${SANITIZE_BUILD_DIR:-build-sanitize}
 jobs=$(nproc)
@@ -27,12 +29,4 @@ export LSAN_OPTIONS="log_path=$logs/lsan"
 status=0
 ctest --test-dir "$build" --output-on-failure -j"$jobs" || status=$?
 
-if compgen -G "$logs/*" >/dev/null; then
-  echo "sanitize.sh: sanitizer reports:" >&2
-  for log in "$logs"/*; do
-    echo "== $(basename "$log")" >&2
-    cat "$log" >&2
-  done
-  exit 1
-fi
-exit "$status"
+finish_with_reports sanitize.sh "$logs" "$status"

@@ -3,18 +3,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-need=()
-dpkg -s libglpk-dev >/dev/null 2>&1 || need+=(libglpk-dev)
-dpkg -s libgtest-dev >/dev/null 2>&1 || need+=(libgtest-dev)
-# dgsel-explain's header-only libraries.
-dpkg -s libcli11-dev >/dev/null 2>&1 || need+=(libcli11-dev)
-dpkg -s libeigen3-dev >/dev/null 2>&1 || need+=(libeigen3-dev)
-command -v cmake >/dev/null 2>&1 || need+=(cmake)
-command -v g++ >/dev/null 2>&1 || need+=(g++)
-if ((${#need[@]})); then
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}"
-fi
+# shellcheck source=tools/need-packages.sh
+. tools/need-packages.sh
+# GLPK is the independent solver some tests check against; CLI11 and Eigen are dgsel-explain's
+# header-only libraries.
+need_packages libglpk-dev libgtest-dev libcli11-dev libeigen3-dev cmake g++
 
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DDGSEL_WERROR=ON "$@"

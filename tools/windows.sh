@@ -7,15 +7,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-need=()
-for package in g++-mingw-w64-x86-64-posix wine wine64 googletest libgtest-dev libcli11-dev \
-  libeigen3-dev cmake g++; do
-  dpkg -s "$package" >/dev/null 2>&1 || need+=("$package")
-done
-if ((${#need[@]})); then
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}"
-fi
+# shellcheck source=tools/need-packages.sh
+. "$root/tools/need-packages.sh"
+need_packages g++-mingw-w64-x86-64-posix wine wine64 googletest libgtest-dev libcli11-dev \
+  libeigen3-dev cmake g++
 
 build=$(realpath -m "${BUILD_DIR:-build-windows}")
 jobs=$(nproc)

@@ -64,8 +64,14 @@ void simplx(int32_t maxflg, int32_t ncol, int32_t& nrow, double* amat, double* r
   int32_t nvar = 0;
   stndrd(nvar, ncol, nrow, amat, rhs, cost, xlow, xupp, ctype, kLpTol);
 
+  SweepTuning tuning;
+  if (context.sweep_tuning != nullptr) {
+    tuning = *context.sweep_tuning;
+  } else {
+    tuning.adapt = context.threads == 0;
+  }
   SweepTeam team(sweep_thread_count(context.threads, static_cast<int64_t>(nrow) * nvar),
-                 context.wide_vectors);
+                 context.wide_vectors, tuning, context.sweep_profile);
   int32_t ifeas = 0;
   int32_t iter1 = 0;
   int32_t itlim = 0;

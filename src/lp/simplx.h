@@ -10,6 +10,9 @@
 
 namespace dgsel {
 
+struct SweepProfile;
+struct SweepTuning;
+
 // How a solve ended. The selection LP adds two ends of its own around the solver's.
 enum class SolveOutcome {
   kOptimal,
@@ -48,6 +51,11 @@ struct SolverContext {
   SolverStats* stats = nullptr;  // filled when set
   int32_t threads = 0;           // sweeping threads; 0: chosen from the cores and the LP's size
   bool wide_vectors = true;      // false keeps the sweeps on the baseline x86-64 instructions
+  SweepProfile* sweep_profile = nullptr;  // the sweeps' costs are added into it when set
+  // How the sweeping threads wait and how many take part; null: the program's own choice,
+  // which adapts the number to measured sweep times when `threads` is 0 and uses all of them
+  // otherwise. Tests shorten the times so that every path runs often.
+  const SweepTuning* sweep_tuning = nullptr;
   bool stop_on_failure = true;
   // When set, an optimal solve leaves here the variable (0-based) basic in each row of its
   // final basis, rows as the drive-out left them: what the duals of the solution rest on.

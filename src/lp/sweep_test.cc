@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -174,6 +175,49 @@ TEST(Sweep, EveryPathAndSplitGivesTheTextbookBitsAndChkoptsPick) {
       EXPECT_EQ(iopt, expected_iopt) << where;
     }
   }
+}
+
+// Helpers that sleep after every sweep wake up late for the next one: the calling thread then
+// sweeps the chunks they have not claimed, now and then all of them. Either way the bits are
+// those of the textbook order.
+TEST(SweepTeam, TheCallerSweepsWhatLateHelpersHaveNotClaimed) {
+  const Shape s{10, 10, 5000};
+  std::mt19937_64 rng(11);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  std::vector<double> amat(static_cast<std::size_t>(s.ld) * s.ntc);
+  std::vector<double> dj(s.ntc);
+  std::vector<int32_t> iatub(s.ntc, 0);
+  for (double& a : amat) a = unit(rng);
+  for (double& d : dj) d = unit(rng);
+  const int32_t r = 3;
+  const int32_t k = 1234;
+  amat[k * s.ld + r] = 0.75;
+  std::vector<double> expected_amat = amat;
+  std::vector<double> expected_dj = dj;
+  reference_pivot(s, expected_amat, expected_dj, r, k);
+
+  SweepTuning sleepy;
+  sleepy.poll = std::chrono::nanoseconds{0};
+  SweepProfile profile;
+  const auto both_seen = [&profile] {
+    return profile.caller_finished_alone > 0 && profile.chunks > profile.chunks_by_caller;
+  };
+  // A batch's helpers' counts are added when its team ends.
+  for (int batch = 0; batch < 100 && !both_seen(); ++batch) {
+    SweepTeam team(4, true, sleepy, &profile);
+    PricingTable pricing(s.ntc, chunk_segments(s.ntc, team.size()));
+    for (int rep = 0; rep < 20; ++rep) {
+      std::vector<double> got_amat = amat;
+      std::vector<double> got_dj = dj;
+      const Tableau tab{s.nrow,  s.ntc,   s.ld,    got_amat.data(), nullptr,
+                        nullptr, nullptr, nullptr, nullptr,         iatub.data()};
+      pivot(tab, got_dj.data(), r, k, &team, &pricing);
+      ASSERT_EQ(bit_difference(got_amat, expected_amat, true), "") << "batch " << batch;
+      ASSERT_EQ(bit_difference(got_dj, expected_dj, true), "") << "batch " << batch;
+    }
+  }
+  EXPECT_GT(profile.caller_finished_alone, 0);
+  EXPECT_GT(profile.chunks, profile.chunks_by_caller) << "the helpers never took a chunk";
 }
 
 TEST(Sweep, TheWidePathIsTakenOnlyWhereTheProcessorHasIt) {

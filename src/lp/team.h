@@ -3,14 +3,16 @@
 #define DGSEL_LP_TEAM_H_
 
 #include <atomic>
-#include <condition_variable>
+#include <chrono>
 #include <cstdint>
-#include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "lp/pricing.h"
 #include "lp/sweep.h"
+#include "lp/team_size.h"
+#include "lp/wait_word.h"
 
 namespace dgsel {
 
@@ -29,18 +31,77 @@ inline constexpr int64_t kMinEntriesPerThread = 10000;
 // else one per processor core up to kMaxSweepThreads and one per kMinEntriesPerThread.
 int32_t sweep_thread_count(int32_t requested, int64_t entries);
 
-// `size` threads, the calling one included; the others are started here and stopped by the
-// destructor, so they live as long as the solve that owns the team. A sweep is cut into chunks
-// of segments (the task's, those of its PricingTable); each thread starts on its own run of
-// consecutive chunks, so that the same columns usually stay with the same core from sweep to sweep,
-// and then takes chunks that others have not started yet, so that a thread slowed down or
-// descheduled by other work on the machine holds up no more than the chunk it is on. The
-// calling thread returns from a sweep when every chunk is done: to the caller the sweep is one
-// step, and no other step of the solve overlaps it. Which thread sweeps which chunk changes no
-// result. Should the system refuse a thread, the team carries on with the ones it has.
+// How long a waiting thread polls at least before it sleeps in the system. Measured on a
+// 15-core virtual machine, waking a sleeping thread costs the waker about 9 us in the system
+// call and the sleeper about 22 us (median; 150 us at the 90th percentile) before it runs
+// again, while the next sweep usually follows a thread's last chunk within 10 us. Polling about
+// as long as a sleep and a wake-up cost keeps close sweeps free of system calls, and a longer
+// wait (a pause between phases) costs at most twice what it must.
+inline constexpr std::chrono::microseconds kPollBeforeSleep{50};
+// Threads poll longer when sweeps take longer: for kPollSweeps times the last sweep's time, up
+// to kMostPoll. The next sweep is due within one sweep's time, and on a busy machine a thread
+// woken from its sleep waited about 275 us (measured with 14 busy threads on 15 cores) before
+// the system ran it again, so that a helper which slept between sweeps came too late for every
+// next one and the calling thread swept alone. kMostPoll is a few of the slowest sweeps (0.4 ms
+// on one thread at full scale): past it the wait is not between two sweeps.
+inline constexpr int32_t kPollSweeps = 2;
+inline constexpr std::chrono::microseconds kMostPoll{2000};
+
+// How a team waits and how many of its threads sweep. The program's solves use the defaults,
+// with `adapt` when the thread count is left to them; tests shorten the times to run every
+// path often.
+struct SweepTuning {
+  // Choose the number of threads that take part in each sweep from the sweeps' measured times
+  // (TeamSizeChooser); without it every thread of the team takes part.
+  bool adapt = false;
+  // The least polling before a sleep (0: sleep at once, always).
+  std::chrono::nanoseconds poll = kPollBeforeSleep;
+  TeamSizeTiming timing;
+};
+
+// Where a team's sweeps spent their time, for the benchmark's profile: a team given one reads
+// the clock around each step of a sweep; without one it reads it at the start and the end of
+// every sweep only (to set the polling and to choose the count).
+// Times are sums over the solve, in seconds.
+struct SweepProfile {
+  int64_t sweeps = 0;            // sweeps handed out to the team
+  int64_t sweeps_alone = 0;      // sweeps the calling thread did by itself
+  double sweep_seconds = 0;      // calling thread, from the start of every sweep to its return
+  double publish_seconds = 0;    // calling thread, handing a sweep out (wake-up calls included)
+  double work_seconds = 0;       // calling thread, sweeping chunks
+  double straggler_seconds = 0;  // calling thread, waiting for chunks that others still sweep
+  double join_seconds = 0;       // helpers, from a sweep's hand-out to their first claim in it
+  int64_t joins = 0;             // helpers that took part in a sweep
+  int64_t chunks = 0;            // chunks swept in handed-out sweeps
+  int64_t chunks_by_caller = 0;  // of those, by the calling thread
+  int64_t caller_finished_alone = 0;  // handed-out sweeps whose every chunk the caller swept
+  int64_t helper_sleeps = 0;          // helpers going to sleep in the system between sweeps
+  int64_t caller_sleeps = 0;          // the calling thread going to sleep for the last chunks
+  int64_t wake_calls = 0;             // calls into the system to wake sleepers
+  int64_t size_changes = 0;           // changes of the number of threads taking part
+  int64_t sweeps_by_threads[kMaxSweepThreads + 1] = {};  // every sweep, by threads taking part
+};
+
+// Up to `size` threads, the calling one included; the others are started here and stopped by
+// the destructor, so they live as long as the solve that owns the team. A sweep is cut into
+// chunks of segments (the task's, those of its PricingTable); each thread taking part starts on
+// its own run of consecutive chunks, so that the same columns usually stay with the same core
+// from sweep to sweep, and then takes chunks from the far end of the others' runs, so that a
+// thread that wakes late or is descheduled by other work on the machine holds up no more than
+// the chunk it is on: a chunk is claimed when its sweep starts, so every chunk nobody is
+// sweeping is free for the others, and the calling thread sweeps all of them itself when no
+// helper turns up. The calling thread returns from a sweep when every chunk is done: to the
+// caller the sweep is one step, and no other step of the solve overlaps it. Which thread sweeps
+// which chunk, and how many take part, changes no result. Should the system refuse a thread,
+// the team carries on with the ones it has.
+//
+// With tuning.adapt the number of threads taking part is chosen, and revised, from the
+// sweeps' times (TeamSizeChooser); the threads left out sleep until they are needed again.
 class SweepTeam {
  public:
-  SweepTeam(int32_t size, bool wide_vectors);
+  // With `profile` set, the team's costs are added into it when the team ends.
+  SweepTeam(int32_t size, bool wide_vectors, const SweepTuning& tuning = {},
+            SweepProfile* profile = nullptr);
   ~SweepTeam();
   SweepTeam(const SweepTeam&) = delete;
   SweepTeam& operator=(const SweepTeam&) = delete;
@@ -56,7 +117,8 @@ class SweepTeam {
  private:
   // The chunks of one thread's run still to hand out, with the sweep they belong to, packed
   // into one word so that a claim can never take a chunk of another sweep: sweep number (32
-  // bits), next chunk (16 bits), end of the run (16 bits).
+  // bits), next chunk (16 bits), end of the run (16 bits). Its owner claims from the front,
+  // the others from the end.
   struct alignas(64) Run {
     std::atomic<uint64_t> chunks{0};
   };
@@ -67,42 +129,40 @@ class SweepTeam {
     PricingTable* pricing = nullptr;
     int32_t nchunks = 0;
     std::vector<Run> runs;
-    alignas(64) std::atomic<int32_t> done{0};
+    std::atomic<int32_t> threads{0};       // threads taking part
+    std::atomic<int64_t> published_ns{0};  // when it was handed out, with a profile only
+    WaitWord done;                         // chunks swept
   };
-
-  // Where threads sleep once a wait has outlasted its polling. std::atomic's own wait is not
-  // used: where the system offers no wait on an address (Windows), waiters on different
-  // atomics share a condition variable, and its notify_one can wake the wrong one.
-  class Sleepers {
-   public:
-    // Returns once ready() holds; ready() is read under the lock after this thread has counted
-    // itself asleep, so a wake() after a change it depends on cannot be missed.
-    template <typename Ready>
-    void sleep_until(Ready ready);
-    // Wakes every sleeper; to be called after the change (stored with seq_cst ordering).
-    void wake();
-
-   private:
-    std::atomic<int32_t> asleep_{0};
-    std::mutex mutex_;
-    std::condition_variable changed_;
+  // A helper's share of the profile, in a cache line of its own; summed when the team ends.
+  struct alignas(64) HelperProfile {
+    double join_seconds = 0;
+    int64_t joins = 0;
+    int64_t chunks = 0;
+    int64_t sleeps = 0;
   };
-
-  // Returns once ready(value) holds: polls first, then sleeps among `sleepers`.
-  template <typename T, typename Ready>
-  static void await(const std::atomic<T>& value, Sleepers& sleepers, Ready ready);
 
   void work(int32_t self);
-  void take_chunks(uint32_t sweep, int32_t self);
-  void sweep_chunk(const Handover& handover, int32_t chunk);
+  void set_threads_taking_part(int32_t threads);
+  void hand_out(const SweepTask& task, PricingTable* pricing, int32_t nchunks, int32_t threads,
+                int64_t start_ns);
+  // Sweeps chunks of sweep `sweep` until none is left to claim; returns how many, or -1 when
+  // this thread takes no part in that sweep.
+  int64_t take_chunks(uint32_t sweep, int32_t self);
+  void sweep_chunk(Handover& handover, int32_t chunk);
+  void add_helper_profiles();
 
   bool wide_vectors_;
+  std::chrono::nanoseconds least_poll_;
+  std::atomic<int64_t> poll_ns_;            // how long waiting threads poll now
+  std::optional<TeamSizeChooser> chooser_;  // with tuning.adapt
+  SweepProfile* profile_;
   uint32_t sweeps_ = 0;  // sweeps handed out so far (the calling thread's count)
+  int32_t taking_part_;  // threads taking part now (the calling thread's copy of roster_)
   Handover handovers_[2];
   std::atomic<bool> stopping_{false};
-  alignas(64) std::atomic<uint32_t> current_{0};  // the sweep handed out last
-  Sleepers idle_workers_;                         // waiting for the next sweep
-  Sleepers caller_;                               // the calling thread, waiting for the last chunk
+  WaitWord current_;  // the sweep handed out last
+  WaitWord roster_;   // threads taking part; helpers of a higher number sleep on it
+  std::vector<HelperProfile> helper_profiles_;
   std::vector<std::thread> workers_;
 };
 

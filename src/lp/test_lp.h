@@ -38,8 +38,11 @@ struct TestOutcome {
   double objval = 0.0;
 };
 
-// Solves a copy of `lp` (the solver overwrites its arrays), with room for the slack columns.
-inline TestOutcome solve_copy(const TestLp& lp, int32_t threads = 0, bool wide_vectors = true) {
+// Solves a copy of `lp` (the solver overwrites its arrays), with room for the slack columns;
+// `tuning` and `profile` go to the solver's context.
+inline TestOutcome solve_copy(const TestLp& lp, int32_t threads = 0, bool wide_vectors = true,
+                              const SweepTuning* tuning = nullptr,
+                              SweepProfile* profile = nullptr) {
   int32_t nvar = lp.ncol;
   for (int32_t c : lp.ctype) nvar += c != 0 ? 1 : 0;
   std::vector<double> amat = lp.a;
@@ -59,7 +62,8 @@ inline TestOutcome solve_copy(const TestLp& lp, int32_t threads = 0, bool wide_v
   std::ostringstream err;
   Console console{in, con};
   Diagnostics diag(err);
-  SolverContext context{console, diag, lp.iterations_per_row, &out.stats, threads, wide_vectors};
+  SolverContext context{console, diag,  lp.iterations_per_row, &out.stats, threads, wide_vectors,
+                        profile, tuning};
   try {
     simplx(lp.maxflg, lp.ncol, out.nrow, amat.data(), rhs.data(), lp.ctype.data(), cost.data(),
            xlow.data(), xupp.data(), out.xsol.data(), out.objval, context);

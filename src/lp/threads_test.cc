@@ -1,8 +1,10 @@
 // Whole solves with the sweep shared among 1, 2, 3 and 8 threads and on both instruction
-// paths: every outcome must be the one-thread outcome, bit for bit.
+// paths, and by teams that change their size or sleep after every sweep: every outcome must be
+// the one-thread outcome, bit for bit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -13,6 +15,7 @@
 
 #include "lp/model.h"
 #include "lp/simplx.h"
+#include "lp/team.h"
 #include "lp/test_lp.h"
 #include "textio/console.h"
 #include "textio/diag.h"
@@ -220,28 +223,78 @@ SelectionCase random_selection(std::mt19937_64& rng) {
   return c;
 }
 
+// The selection LP of random_selection(seed) as a general one.
+Lp selection_lp(int seed, LpArrays& lp_arrays) {
+  std::mt19937_64 rng(5000 + seed);
+  const SelectionCase c = random_selection(rng);
+  const SelectionShape shape = build_selection_lp(c.input, lp_arrays);
+  Lp lp;
+  lp.maxflg = 1;
+  lp.nrow = shape.nrow;
+  lp.ncol = shape.ncol;
+  lp.a.assign(lp_arrays.amat.begin(),
+              lp_arrays.amat.begin() + static_cast<std::ptrdiff_t>(shape.nrow) * shape.ncol);
+  lp.ctype.assign(shape.nrow, 0);
+  lp.rhs.assign(lp_arrays.rhs.begin(), lp_arrays.rhs.begin() + shape.nrow);
+  lp.cost.assign(lp_arrays.cost.begin(), lp_arrays.cost.begin() + shape.ncol);
+  lp.xlow.assign(lp_arrays.xlow.begin(), lp_arrays.xlow.begin() + shape.ncol);
+  lp.xupp.assign(lp_arrays.xupp.begin(), lp_arrays.xupp.begin() + shape.ncol);
+  return lp;
+}
+
 TEST(ThreadIdentity, SelectionLpsWithTiesAndRedundantRows) {
   auto lp_arrays = std::make_unique<LpArrays>();
   int redundant = 0;
   for (int seed = 1; seed <= 80; ++seed) {
-    std::mt19937_64 rng(5000 + seed);
-    const SelectionCase c = random_selection(rng);
-    const SelectionShape shape = build_selection_lp(c.input, *lp_arrays);
-    Lp lp;
-    lp.maxflg = 1;
-    lp.nrow = shape.nrow;
-    lp.ncol = shape.ncol;
-    lp.a.assign(lp_arrays->amat.begin(),
-                lp_arrays->amat.begin() + static_cast<std::ptrdiff_t>(shape.nrow) * shape.ncol);
-    lp.ctype.assign(shape.nrow, 0);
-    lp.rhs.assign(lp_arrays->rhs.begin(), lp_arrays->rhs.begin() + shape.nrow);
-    lp.cost.assign(lp_arrays->cost.begin(), lp_arrays->cost.begin() + shape.ncol);
-    lp.xlow.assign(lp_arrays->xlow.begin(), lp_arrays->xlow.begin() + shape.ncol);
-    lp.xupp.assign(lp_arrays->xupp.begin(), lp_arrays->xupp.begin() + shape.ncol);
+    const Lp lp = selection_lp(seed, *lp_arrays);
     const Outcome want = expect_same_everywhere(lp, "selection seed " + std::to_string(seed));
     redundant += !want.stopped && want.nrow < lp.nrow ? 1 : 0;
   }
   EXPECT_GT(redundant, 5);
+}
+
+// The team's other paths, made to run all the time: the number of threads taking part
+// changing every few sweeps, and helpers that sleep in the system after every sweep, so that
+// they join late and the calling thread sweeps what they have not claimed.
+struct TuningCase {
+  const char* name;
+  int32_t threads;
+  SweepTuning tuning;
+};
+
+const TuningCase kTunings[] = {
+    {"8 threads, the count changing every few sweeps",
+     8,
+     {true, kPollBeforeSleep, TeamSizeTiming{1, 0.0, 2, 4}}},
+    {"8 threads, sleeping after every sweep", 8, {false, std::chrono::nanoseconds{0}, {}}},
+    {"3 threads, both", 3, {true, std::chrono::nanoseconds{0}, TeamSizeTiming{1, 0.0, 1, 2}}},
+};
+
+TEST(ThreadIdentity, TeamsThatChangeSizeOrSleepGiveTheOneThreadBits) {
+  SweepProfile profiles[std::size(kTunings)];
+  const auto expect_same = [&profiles](const Lp& lp, const std::string& name) {
+    const Outcome want = solve(lp, kReference.threads, kReference.wide_vectors);
+    for (std::size_t t = 0; t < std::size(kTunings); ++t) {
+      const TuningCase& c = kTunings[t];
+      const Outcome got = testing::solve_copy(lp, c.threads, true, &c.tuning, &profiles[t]);
+      EXPECT_EQ(difference(got, want), "") << name << ", " << c.name;
+    }
+  };
+  for (int seed = 1; seed <= 120; ++seed) {
+    std::mt19937_64 rng(seed);
+    expect_same(random_lp(rng), "seed " + std::to_string(seed));
+  }
+  auto lp_arrays = std::make_unique<LpArrays>();
+  for (int seed = 1; seed <= 30; ++seed) {
+    expect_same(selection_lp(seed, *lp_arrays), "selection seed " + std::to_string(seed));
+  }
+  // The paths did run: counts changed, helpers slept and the calling thread swept whole
+  // sweeps by itself.
+  EXPECT_GT(profiles[0].size_changes, 1000);
+  EXPECT_GT(profiles[1].helper_sleeps, 1000);
+  EXPECT_GT(profiles[1].caller_finished_alone, 0);
+  EXPECT_GT(profiles[2].size_changes, 1000);
+  EXPECT_GT(profiles[2].helper_sleeps, 0);
 }
 
 }  // namespace
