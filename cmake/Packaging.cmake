@@ -68,7 +68,8 @@ else()
     COMMAND ${DGSEL_GZIP} -9nf ${generated}/dgsel.1
     DEPENDS ${docs}/dgsel.1
     VERBATIM)
-  if(DGSEL_HELP2MAN)
+  # help2man runs the program, which a cross build cannot.
+  if(DGSEL_HELP2MAN AND NOT CMAKE_CROSSCOMPILING)
     add_custom_command(
       OUTPUT ${generated}/dgsel-explain.1.gz
       COMMAND ${DGSEL_HELP2MAN} --no-info --section=1
@@ -80,7 +81,7 @@ else()
       VERBATIM)
     list(APPEND man_pages ${generated}/dgsel-explain.1.gz)
   else()
-    message(STATUS "help2man not found: no manual page for dgsel-explain")
+    message(STATUS "no help2man, or a cross build: no manual page for dgsel-explain")
   endif()
   add_custom_target(man_pages ALL DEPENDS ${man_pages})
   install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -11,14 +11,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "lp/constants.h"
+
 namespace dgsel {
 
 class PricingTable;
 class SweepTeam;
-
-// The single tolerance of the solver: coefficients, reduced costs and infeasibilities within
-// it count as zero.
-inline constexpr double kLpTol = 1.0e-8;
 
 // irow value of a ratio test whose entering variable reaches its own opposite bound first.
 inline constexpr int32_t kBoundFlip = -1;

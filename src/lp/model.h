@@ -6,13 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "lp/constants.h"
 #include "lp/simplx.h"
 
 namespace dgsel {
-
-inline constexpr int kLpMaxRows = 21;
-inline constexpr int kLpMaxColumns = 100000;
-inline constexpr int kLpVarCapacity = kLpMaxColumns + kLpMaxRows;
 
 // The LP arrays, at their fixed capacities. Owned by the run driver for the whole run.
 struct LpArrays {
@@ -74,7 +71,7 @@ int32_t first_overflowing_column(const SelectionInput& input, const LpArrays& lp
 // from the EBVs and desired gains exactly as build_selection_lp builds it: each sum is taken
 // over the columns in order with a fresh accumulator, one rounded product per term.
 struct SolutionCheck {
-  static constexpr double kTolerance = 1.0e-6;
+  static constexpr double kTolerance = kSolutionCheckTolerance;
 
   bool bounds_hold = true;   // no share below -kTolerance or above its bound + kTolerance
   double below_bound = 0.0;  // the most a share lies below 0 (0 when none does)

@@ -5,18 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include "lp/constants.h"
 #include "lp/kernels.h"
 
 namespace dgsel {
 namespace {
-
-// An artificial variable ranges from zero to ten times its starting value, and at least to
-// 1.0e8 on the positive side or 1.0e6 on the negative side: it stays on its own side of zero,
-// so the sum of the artificials' absolute values is a linear objective, and its far bound lies
-// well beyond any value it takes.
-constexpr double kArtificialUpperFloor = 1.0e7;
-constexpr double kArtificialLowerCeiling = -1.0e5;
-constexpr double kArtificialFactor = 10.0;
 
 // The first position, in order, whose variable is not artificial and whose entry in row i is
 // usable as a pivot; -1 when there is none.

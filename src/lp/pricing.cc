@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "lp/constants.h"
+
 namespace dgsel {
 
 PricingPick price_positions(const double* dj, const int32_t* iatub, int32_t first, int32_t last) {
@@ -17,10 +19,8 @@ ItemRange part_of(int32_t n, int32_t parts, int32_t p) {
 }
 
 int32_t chunk_segments(int32_t ntc, int32_t threads) {
-  constexpr int32_t kMostSegments = 16;
-  constexpr int32_t kChunksPerThread = 4;
   const int32_t fit = segment_count(ntc) / (kChunksPerThread * std::max(threads, 1));
-  return std::clamp(fit, 1, kMostSegments);
+  return std::clamp(fit, 1, kMostChunkSegments);
 }
 
 PricingTable::PricingTable(int32_t ntc, int32_t chunk)

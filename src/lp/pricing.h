@@ -24,12 +24,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace dgsel {
+#include "lp/constants.h"
 
-// Positions per pricing segment: the unit that the sweep prices as it goes and that a bound
-// flip prices again. Small enough that a flip costs little, large enough that combining the
-// segments' picks is cheap next to the sweep.
-inline constexpr int32_t kPricingSegment = 64;
+namespace dgsel {
 
 // The state of a pricing scan: the best improving reduced cost met so far, and the position
 // and bound flag it came from (kin -1: none met).

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lp/constants.h"
 #include "lp/kernels.h"
 #include "lp/phase1.h"
 #include "lp/phase2.h"
@@ -25,9 +26,6 @@ constexpr std::string_view kPhase2Limit =
     "\x94\xbd\x95\x9c\x89\xf1\x90\x94\x82\xaa\x90\xa7\x8c\xc0\x82\xf0\x92\xb4\x82\xa6\x82\xbd"
     " (Phase 2) !";
 constexpr std::string_view kNoFeasible = "NO FEASIBLE SOLUTION !";
-
-// Components at or below this do not count toward the sum stored behind the solution.
-constexpr double kSolutionSumFloor = 1.0e-8;
 
 // Writes a failure's message and stops the run, or, for a caller that carries on, records
 // how the solve ended; the solve then returns.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "lp/constants.h"
 #include "textio/console.h"
 #include "textio/diag.h"
 
@@ -47,7 +48,7 @@ struct SolverStats {
 struct SolverContext {
   Console& console;
   Diagnostics& diag;
-  int32_t iterations_per_row = 100000;
+  int32_t iterations_per_row = kIterationsPerRow;
   SolverStats* stats = nullptr;  // filled when set
   int32_t threads = 0;           // sweeping threads; 0: chosen from the cores and the LP's size
   bool wide_vectors = true;      // false keeps the sweeps on the baseline x86-64 instructions

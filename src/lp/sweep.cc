@@ -6,6 +6,8 @@
 #include <cstring>
 #include <utility>
 
+#include "lp/constants.h"
+
 namespace dgsel {
 namespace {
 
@@ -22,6 +24,8 @@ namespace {
 // path's calling convention. The wide path's helpers carry no target attribute of their own
 // (an inlined callee may not have a target that its caller lacks); they are compiled for AVX2
 // only as part of the wide sweep, which inlines them.
+#if defined(__x86_64__)
+
 struct BaselinePath {
   typedef double Lanes __attribute__((vector_size(16)));
   static constexpr int32_t kLanes = 2;
@@ -62,15 +66,26 @@ struct WidePath {
 #endif
 };
 
-// How far ahead of the column being swept the next columns are asked for from memory. The
-// processor's own prefetching, which follows the addresses it sees, starts too late for a loop
-// that does this much work per column; a request about 8 KB ahead keeps the memory busy.
-constexpr std::ptrdiff_t kPrefetchBytes = 8192;
-constexpr std::ptrdiff_t kCacheLine = 64;
+#else
 
-// Row counts up to this get a sweep of their own, with the pivot column held in registers and
-// the loop over the rows unrolled: the selection LP has at most 21 rows.
-constexpr int32_t kMaxFixedRows = 21;
+// Other processors take one plain path: the compiler's vector products, each lane one
+// correctly rounded multiplication as in a scalar loop. Every result is the x86-64 build's
+// but, where the processor's own rules differ, the sign of a NaN: the NaN of a NaN times a NaN,
+// and the NaN an invalid operation makes (ARM's is positive, x86-64's negative).
+struct BaselinePath {
+  typedef double Lanes __attribute__((vector_size(16)));
+  static constexpr int32_t kLanes = 2;
+
+  [[gnu::always_inline]] static void splat(double v, Lanes& lanes) { lanes = Lanes{v, v}; }
+  [[gnu::always_inline]] static void times(const Lanes& a, const Lanes& b, Lanes& product) {
+    product = a * b;
+  }
+  [[gnu::always_inline]] static double times(double a, double b) { return a * b; }
+};
+
+#endif
+
+constexpr std::ptrdiff_t kCacheLine = 64;
 
 // col(0..kLanes-1) -= o * q, lane by lane.
 template <typename Path>
@@ -178,25 +193,29 @@ void sweep_baseline(const SweepTask& t, int32_t first, int32_t last) {
   sweep_body<BaselinePath, kRows>(t, first, last);
 }
 
-template <int32_t kRows>
-[[gnu::target("avx2")]] void sweep_wide(const SweepTask& t, int32_t first, int32_t last) {
-  sweep_body<WidePath, kRows>(t, first, last);
-}
-
-// Entry r of a table serves r rows, entry 0 every count beyond kMaxFixedRows.
+// Entry r of a table serves r rows, entry 0 every count beyond kSweepUnrolledRows.
 template <int32_t... kRows>
 constexpr std::array<SweepFunction, sizeof...(kRows)> baseline_sweeps(
     std::integer_sequence<int32_t, kRows...>) {
   return {&sweep_baseline<kRows>...};
 }
+constexpr auto kBaselineSweeps =
+    baseline_sweeps(std::make_integer_sequence<int32_t, kSweepUnrolledRows + 1>());
+
+#if defined(__x86_64__)
+template <int32_t kRows>
+[[gnu::target("avx2")]] void sweep_wide(const SweepTask& t, int32_t first, int32_t last) {
+  sweep_body<WidePath, kRows>(t, first, last);
+}
+
 template <int32_t... kRows>
 constexpr std::array<SweepFunction, sizeof...(kRows)> wide_sweeps(
     std::integer_sequence<int32_t, kRows...>) {
   return {&sweep_wide<kRows>...};
 }
-constexpr auto kBaselineSweeps =
-    baseline_sweeps(std::make_integer_sequence<int32_t, kMaxFixedRows + 1>());
-constexpr auto kWideSweeps = wide_sweeps(std::make_integer_sequence<int32_t, kMaxFixedRows + 1>());
+constexpr auto kWideSweeps =
+    wide_sweeps(std::make_integer_sequence<int32_t, kSweepUnrolledRows + 1>());
+#endif
 
 }  // namespace
 
@@ -209,8 +228,13 @@ SweepTask exchange_task(double* amat, int32_t ld, int32_t nrow, int32_t ntc, dou
 }
 
 void sweep_segments(const SweepTask& task, int32_t first, int32_t last) {
-  const std::size_t rows = task.nrow <= kMaxFixedRows ? static_cast<std::size_t>(task.nrow) : 0;
+  const std::size_t rows =
+      task.nrow <= kSweepUnrolledRows ? static_cast<std::size_t>(task.nrow) : 0;
+#if defined(__x86_64__)
   (task.wide ? kWideSweeps : kBaselineSweeps)[rows](task, first, last);
+#else
+  kBaselineSweeps[rows](task, first, last);
+#endif
 }
 
 void sweep_alone(const SweepTask& task, PricingTable* pricing) {
@@ -227,8 +251,12 @@ void finish_exchange(const SweepTask& task) {
 }
 
 bool wide_vectors_supported() {
+#if defined(__x86_64__)
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
 }
 
 }  // namespace dgsel

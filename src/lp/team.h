@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "lp/constants.h"
 #include "lp/pricing.h"
 #include "lp/sweep.h"
 #include "lp/team_size.h"
@@ -16,36 +17,9 @@
 
 namespace dgsel {
 
-// The most threads a solve uses when left to choose. The sweep of the largest tableau (21 x
-// 100000) is bound by memory traffic: measured on a 15-core machine, 12 threads solve it about
-// a fifth faster than 8, and 15 or 16 no faster than 12; more threads would only take cores
-// from other work.
-inline constexpr int32_t kMaxSweepThreads = 12;
-
-// A thread for each this many tableau entries, so that small tableaux are not split further
-// than pays: the hand-over of a sweep costs a few microseconds. Measured, a 10 x 2000 tableau
-// solves fastest on 2 threads, a 21 x 10000 one on 12.
-inline constexpr int64_t kMinEntriesPerThread = 10000;
-
 // The number of threads for a tableau of `entries` entries: `requested` when it is above 0,
 // else one per processor core up to kMaxSweepThreads and one per kMinEntriesPerThread.
 int32_t sweep_thread_count(int32_t requested, int64_t entries);
-
-// How long a waiting thread polls at least before it sleeps in the system. Measured on a
-// 15-core virtual machine, waking a sleeping thread costs the waker about 9 us in the system
-// call and the sleeper about 22 us (median; 150 us at the 90th percentile) before it runs
-// again, while the next sweep usually follows a thread's last chunk within 10 us. Polling about
-// as long as a sleep and a wake-up cost keeps close sweeps free of system calls, and a longer
-// wait (a pause between phases) costs at most twice what it must.
-inline constexpr std::chrono::microseconds kPollBeforeSleep{50};
-// Threads poll longer when sweeps take longer: for kPollSweeps times the last sweep's time, up
-// to kMostPoll. The next sweep is due within one sweep's time, and on a busy machine a thread
-// woken from its sleep waited about 275 us (measured with 14 busy threads on 15 cores) before
-// the system ran it again, so that a helper which slept between sweeps came too late for every
-// next one and the calling thread swept alone. kMostPoll is a few of the slowest sweeps (0.4 ms
-// on one thread at full scale): past it the wait is not between two sweeps.
-inline constexpr int32_t kPollSweeps = 2;
-inline constexpr std::chrono::microseconds kMostPoll{2000};
 
 // How a team waits and how many of its threads sweep. The program's solves use the defaults,
 // with `adapt` when the thread count is left to them; tests shorten the times to run every

@@ -3,21 +3,6 @@
 #include <algorithm>
 
 namespace dgsel {
-namespace {
-
-// A count replaces the best one only when its sweeps are this much faster: counts within the
-// noise of each other (a few per cent from one trial to the next on a quiet machine) would
-// otherwise trade places at every check, and every change costs the caches' warm-up. A tie
-// keeps the count tried first, which in the opening round is the smaller one.
-constexpr double kMoveMargin = 0.03;
-
-// The chosen count is checked at once when a stretch of its sweeps as long as a trial takes
-// this much longer per sweep than its trial did: a load that takes cores away slows a too-large
-// team by far more (a sweep then waits for a thread the system has put aside), while a quiet
-// machine varies by a few per cent.
-constexpr double kSlowdownFactor = 1.5;
-
-}  // namespace
 
 std::vector<int32_t> team_size_ladder(int32_t most) {
   std::vector<int32_t> ladder;

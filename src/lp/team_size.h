@@ -9,24 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace dgsel {
+#include "lp/constants.h"
 
-// Sweeps a count is tried for before it is compared with the others: enough to take in a
-// sweep slowed down by the system's scheduling (the cost that a busy machine adds) and the
-// first sweeps after a change of count, whose columns come from other cores' caches.
-inline constexpr int32_t kTrialSweeps = 16;
-// And for at least this long: the system shares a busy core among its threads in turns of a
-// few milliseconds (3 ms by default on a 15-core machine), so a helper that must share its
-// core shows how much it helps only over a few such turns. Shorter trials, measured with 14
-// busy threads on 15 cores, saw a 2-thread team as no faster than one thread, while a whole
-// solve on 2 threads took a third less time.
-inline constexpr double kTrialSeconds = 0.006;
-// Sweeps at a chosen count before its neighbours are tried again; doubled after every check
-// that keeps the count, up to kMostSettledSweeps. A check tries at most two neighbours for
-// kTrialSweeps sweeps each and stops a trial as soon as it cannot win, so it costs at most
-// about 2 x 16 sweeps at the best count's speed: 6 % of the first interval, under 1 % later.
-inline constexpr int32_t kSettledSweeps = 512;
-inline constexpr int32_t kMostSettledSweeps = 8 * kSettledSweeps;
+namespace dgsel {
 
 struct TeamSizeTiming {
   int32_t trial_sweeps = kTrialSweeps;

@@ -100,8 +100,10 @@ TEST(ReportTest, OneGroupReportByteForByte) {
 
 // Two traits, two groups; every line derived by hand. The female group's second trait is
 // the same for all, so its standard deviation is 0 and its standardized differential 0/0:
-// the default NaN, whose sign bit is set on x86-64.
+// the default NaN, whose sign bit is set on x86-64 (and clear on ARM).
 TEST(ReportTest, TwoGroupReportLineByLine) {
+  volatile double zero = 0.0;
+  const std::string nan = std::signbit(zero / zero) ? "-NaN      " : "NaN       ";
   ReportRun run{0, 2};
   run.groups[0] = {{11, 0.0, {1.0, -2.0}}, {12, 0.5, {3.0, 0.5}}, {13, 0.5, {2.0, 1.5}}};
   run.groups[1] = {{21, 0.0, {4.0, 1.0}}, {22, 1.0, {-1.0, 1.0}}};
@@ -155,8 +157,8 @@ TEST(ReportTest, TwoGroupReportLineByLine) {
       "                形質１，形質２，...",
       " ",
       "    ♂     =    0.61237   0.67937",
-      "    ♀     =   -1.00000-NaN      ",
-      "    平均   =   -0.19381-NaN      ",
+      "    ♀     =   -1.00000" + nan,
+      "    平均   =   -0.19381" + nan,
   };
   const std::vector<std::string> lines = split_lines(run.render());
   ASSERT_EQ(lines.size(), expected.size());

@@ -1,0 +1,128 @@
+// The solver's constants in one place: the LP's capacities, its tolerances, the bounds of the
+// artificial variables, the iteration limit, and the tuning of the sweep and of the team of
+// threads that shares it. Each says where its value comes from.
+#ifndef DGSEL_LP_CONSTANTS_H_
+#define DGSEL_LP_CONSTANTS_H_
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+
+namespace dgsel {
+
+// ---- Capacities
+
+// The selection LP's largest shape: two share rows and one row for each of up to 20 traits
+// but the reference one; one column per candidate, up to 100000.
+inline constexpr int kLpMaxRows = 21;
+inline constexpr int kLpMaxColumns = 100000;
+// Per-variable arrays hold the columns and behind them one artificial variable per row.
+inline constexpr int kLpVarCapacity = kLpMaxColumns + kLpMaxRows;
+
+// Row counts up to this get a sweep of their own, with the pivot column held in registers and
+// the loop over the rows unrolled; more rows take the generic sweep, as fast per entry as a
+// plain loop. Every selection LP is to take an unrolled one.
+inline constexpr int32_t kSweepUnrolledRows = 21;
+static_assert(kSweepUnrolledRows >= kLpMaxRows, "every selection LP takes an unrolled sweep");
+
+// ---- Tolerances
+
+// The single tolerance of the simplex method: coefficients, reduced costs and infeasibilities
+// within it count as zero (the rows are scaled to a largest coefficient of 1 first).
+inline constexpr double kLpTol = 1.0e-8;
+// Components at or below this do not count toward the sum stored behind the solution.
+inline constexpr double kSolutionSumFloor = 1.0e-8;
+// How far the returned shares may miss the LP rebuilt from the unscaled data: for a
+// proportionality row, relative to its largest coefficient (the factor its scaling divided by),
+// a hundred times the solver's own tolerance.
+inline constexpr double kSolutionCheckTolerance = 1.0e-6;
+
+// ---- Phase 1
+
+// An artificial variable ranges from zero to ten times its starting value, and at least to
+// 1.0e8 on the positive side or 1.0e6 on the negative side: it stays on its own side of zero,
+// so the sum of the artificials' absolute values is a linear objective, and its far bound lies
+// well beyond any value it takes.
+inline constexpr double kArtificialUpperFloor = 1.0e7;
+inline constexpr double kArtificialLowerCeiling = -1.0e5;
+inline constexpr double kArtificialFactor = 10.0;
+
+// Each phase stops after more than this many iterations per row: without an anti-cycling rule
+// a degenerate LP can cycle, and honest selection LPs need a few hundred per row.
+inline constexpr int32_t kIterationsPerRow = 100000;
+
+// ---- The sweep
+
+// Positions per pricing segment: the unit that the sweep prices as it goes and that a bound
+// flip prices again. Small enough that a flip costs little, large enough that combining the
+// segments' picks is cheap next to the sweep.
+inline constexpr int32_t kPricingSegment = 64;
+// Segments per chunk of work that the threads claim one at a time: at most 16 (1024 positions,
+// a few microseconds of work against a claim of a few tens of nanoseconds), fewer when that
+// would leave a thread fewer than 4 chunks to share out.
+inline constexpr int32_t kMostChunkSegments = 16;
+inline constexpr int32_t kChunksPerThread = 4;
+
+// How far ahead of the column being swept the next columns are asked for from memory. The
+// processor's own prefetching, which follows the addresses it sees, starts too late for a loop
+// that does this much work per column; a request about 8 KB ahead keeps the memory busy.
+inline constexpr std::ptrdiff_t kPrefetchBytes = 8192;
+
+// ---- The team of sweeping threads
+
+// The most threads a solve uses when left to choose. The sweep of the largest tableau (21 x
+// 100000) is bound by memory traffic: measured on a 15-core machine, 12 threads solve it about
+// a fifth faster than 8, and 15 or 16 no faster than 12; more threads would only take cores
+// from other work.
+inline constexpr int32_t kMaxSweepThreads = 12;
+
+// A thread for each this many tableau entries, so that small tableaux are not split further
+// than pays: the hand-over of a sweep costs a few microseconds. Measured, a 10 x 2000 tableau
+// solves fastest on 2 threads, a 21 x 10000 one on 12.
+inline constexpr int64_t kMinEntriesPerThread = 10000;
+
+// How long a waiting thread polls at least before it sleeps in the system. Measured on a
+// 15-core virtual machine, waking a sleeping thread costs the waker about 9 us in the system
+// call and the sleeper about 22 us (median; 150 us at the 90th percentile) before it runs
+// again, while the next sweep usually follows a thread's last chunk within 10 us. Polling about
+// as long as a sleep and a wake-up cost keeps close sweeps free of system calls, and a longer
+// wait (a pause between phases) costs at most twice what it must.
+inline constexpr std::chrono::microseconds kPollBeforeSleep{50};
+// Threads poll longer when sweeps take longer: for kPollSweeps times the last sweep's time, up
+// to kMostPoll. The next sweep is due within one sweep's time, and on a busy machine a thread
+// woken from its sleep waited about 275 us (measured with 14 busy threads on 15 cores) before
+// the system ran it again, so that a helper which slept between sweeps came too late for every
+// next one and the calling thread swept alone. kMostPoll is a few of the slowest sweeps (0.4 ms
+// on one thread at full scale): past it the wait is not between two sweeps.
+inline constexpr int32_t kPollSweeps = 2;
+inline constexpr std::chrono::microseconds kMostPoll{2000};
+
+// Sweeps a thread count is tried for before it is compared with the others: enough to take in
+// a sweep slowed down by the system's scheduling (the cost that a busy machine adds) and the
+// first sweeps after a change of count, whose columns come from other cores' caches.
+inline constexpr int32_t kTrialSweeps = 16;
+// And for at least this long: the system shares a busy core among its threads in turns of a
+// few milliseconds (3 ms by default on a 15-core machine), so a helper that must share its
+// core shows how much it helps only over a few such turns. Shorter trials, measured with 14
+// busy threads on 15 cores, saw a 2-thread team as no faster than one thread, while a whole
+// solve on 2 threads took a third less time.
+inline constexpr double kTrialSeconds = 0.006;
+// Sweeps at a chosen count before its neighbours are tried again; doubled after every check
+// that keeps the count, up to kMostSettledSweeps. A check tries at most two neighbours for
+// kTrialSweeps sweeps each and stops a trial as soon as it cannot win, so it costs at most
+// about 2 x 16 sweeps at the best count's speed: 6 % of the first interval, under 1 % later.
+inline constexpr int32_t kSettledSweeps = 512;
+inline constexpr int32_t kMostSettledSweeps = 8 * kSettledSweeps;
+// A count replaces the best one only when its sweeps are this much faster: counts within the
+// noise of each other (a few per cent from one trial to the next on a quiet machine) would
+// otherwise trade places at every check, and every change costs the caches' warm-up.
+inline constexpr double kMoveMargin = 0.03;
+// The chosen count is checked at once when a stretch of its sweeps as long as a trial takes
+// this much longer per sweep than its trial did: a load that takes cores away slows a too-large
+// team by far more (a sweep then waits for a thread the system has put aside), while a quiet
+// machine varies by a few per cent.
+inline constexpr double kSlowdownFactor = 1.5;
+
+}  // namespace dgsel
+
+#endif  // DGSEL_LP_CONSTANTS_H_
