@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/selection_data.h"
+#include "bench/bench_runs.h"
 #include "lp/kernels.h"
 #include "lp/model.h"
 #include "lp/simplx.h"
@@ -88,22 +88,29 @@ ReferenceResult solve_with_reference(const LpArrays& lp, const SelectionShape& s
   return result;
 }
 
+// A generated run and the model's view of it.
+struct NamedRun {
+  const char* name;
+  DataFileOptions options;
+};
+
 struct Generated {
   std::vector<double> ebv;
   std::vector<double> dgain;
   SelectionInput input;
 };
 
-Generated generate(const RunShape& run) {
-  Generated g{generate_ebv(run, kSelectionSeed), desired_gains(run.ntrait), {}};
-  g.input = SelectionInput{run.lptype,
-                           run.ntrait,
+Generated generate(const NamedRun& run) {
+  const DataFileOptions& o = run.options;
+  Generated g{generate_ebvs(o), desired_gains(o), {}};
+  g.input = SelectionInput{o.lptype,
+                           o.ntrait,
                            g.dgain.data(),
                            1,
-                           {run.ncand[0], run.ncand[1]},
-                           {run.nsel[0], run.nsel[1]},
+                           {o.ncand[0], o.lptype == 0 ? o.ncand[1] : 0},
+                           {o.nsel[0], o.lptype == 0 ? o.nsel[1] : 0},
                            g.ebv.data(),
-                           run.ntrait,
+                           o.ntrait,
                            {}};
   return g;
 }
@@ -113,7 +120,7 @@ struct SimplxResult {
   double objective;
 };
 
-SimplxResult time_simplx(const RunShape& run, LpArrays& lp, int32_t threads, bool wide) {
+SimplxResult time_simplx(const NamedRun& run, LpArrays& lp, int32_t threads, bool wide) {
   const Generated g = generate(run);
   auto start = std::chrono::steady_clock::now();
   const SelectionShape shape = build_selection_lp(g.input, lp);
@@ -142,7 +149,7 @@ SimplxResult time_simplx(const RunShape& run, LpArrays& lp, int32_t threads, boo
   return result;
 }
 
-void compare_with_reference(const RunShape& run, const SimplxResult& mine, LpArrays& lp) {
+void compare_with_reference(const NamedRun& run, const SimplxResult& mine, LpArrays& lp) {
   const Generated g = generate(run);
   const SelectionShape shape = build_selection_lp(g.input, lp);
   const ReferenceResult ref = solve_with_reference(lp, shape);
@@ -170,8 +177,7 @@ void BM_Pivot(benchmark::State& state) {
   const int32_t r = 5;
   const int32_t k = 777;
   amat[static_cast<std::size_t>(k) * nrow + r] = 2.0;
-  const Tableau tab{nrow,    ntc,     nrow,    amat.data(), nullptr,
-                    nullptr, nullptr, nullptr, nullptr,     nullptr};
+  Tableau tab{nrow, ntc, nrow, amat.data(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
   SweepTeam team(static_cast<int32_t>(state.range(1)), true);
   for (auto _ : state) {
     pivot(tab, dj.data(), r, k, &team);
@@ -226,15 +232,19 @@ int main(int argc, char** argv) {
   }
   if (solve) {
     const int32_t d = small ? 10 : 1;
-    const dgsel::RunShape runs[] = {
-        {"LP type 0, 20 traits", 0, 20, {40000 / d, 60000 / d}, {200 / d, 2000 / d}},
-        {"LP type 1, 10 traits", 1, 10, {20000 / d, 0}, {1000 / d, 0}},
+    dgsel::DataFileOptions one_group = dgsel::bench_run(true, d);
+    one_group.ntrait = 10;
+    one_group.ncand[0] = 20000 / d;
+    one_group.nsel[0] = 1000 / d;
+    const dgsel::NamedRun runs[] = {
+        {"LP type 0, 20 traits", dgsel::bench_run(false, d)},
+        {"LP type 1, 10 traits", one_group},
     };
     // Every simplx run comes first, so that its peak memory is its own.
     dgsel::LpArrays lp;
     std::vector<dgsel::SimplxResult> mine;
     try {
-      for (const dgsel::RunShape& run : runs) {
+      for (const dgsel::NamedRun& run : runs) {
         mine.push_back(dgsel::time_simplx(run, lp, threads, wide));
       }
     } catch (const dgsel::RunStopped&) {

@@ -1,15 +1,15 @@
 // The program's whole run (read -> solve -> report) on the largest data file it handles, timed
 // in the same run as a general LP solver's dual simplex on the same LP, written as an MPS file.
 //
-//   run_bench [--threads N] [--load K] [--small | --mid] [--datagen | --data FILE] [--no-clp]
+//   run_bench [--threads N] [--load K] [--small | --mid] [--uncentred | --data FILE] [--no-clp]
 //             [--keep] [--poll-us N]
 //   run_bench --table [--repeats N] [--no-clp] [--poll-us N]
-//   run_bench [--small | --mid] [--datagen] --write-data FILE
+//   run_bench [--small | --mid] [--uncentred] --write-data FILE
 //
 // The data file holds LP type 0 with 40000 male and 60000 female candidates, 20 traits, 200
-// and 2000 to select, EBVs from the generator that lp_bench solves (centred per group);
-// --datagen takes them from tools/datagen instead (not centred: an easier LP for a dual
-// simplex), --data FILE reads that file. --threads N sweeps with N threads (0, the default:
+// and 2000 to select, EBVs from tools/datagen centred per group (bench/bench_runs.h), the LP
+// lp_bench solves; --uncentred leaves them uncentred (an easier LP for a dual simplex),
+// --data FILE reads that file. --threads N sweeps with N threads (0, the default:
 // as the program chooses); --small divides the candidate counts and numbers to select by 10;
 // --mid solves LP type 1 with 18000 candidates and 20 traits instead; --load K runs K busy
 // threads of plain arithmetic beside every measurement (a noisy neighbour); --no-clp skips
@@ -46,7 +46,7 @@
 #include <thread>
 #include <vector>
 
-#include "bench/selection_data.h"
+#include "bench/bench_runs.h"
 #include "driver/datafile.h"
 #include "driver/selection.h"
 #include "lp/kernels.h"
@@ -101,7 +101,7 @@ struct Options {
   int32_t load = 0;
   bool small = false;
   bool mid = false;
-  bool datagen = false;
+  bool uncentred = false;
   bool clp = true;
   bool keep = false;
   bool table = false;
@@ -113,24 +113,8 @@ struct Options {
   const SweepTuning* tuning() const { return sweep_tuning ? &*sweep_tuning : nullptr; }
 };
 
-// The full-scale selection: LP type 0, 40000 males and 60000 females, 20 traits, 200 and
-// 2000 to select (a tenth of each with --small); with --mid LP type 1, 18000 candidates, 20
-// traits, 900 to select, a tableau that fits in the processors' caches.
 std::string generated_data_file(const Options& options) {
-  const int32_t d = options.small ? 10 : 1;
-  const RunShape shape = options.mid
-                             ? RunShape{"", 1, 20, {18000 / d, 0}, {900 / d, 0}}
-                             : RunShape{"", 0, 20, {40000 / d, 60000 / d}, {200 / d, 2000 / d}};
-  if (!options.datagen) return selection_data_file(shape, kSelectionSeed);
-  DataFileOptions data;
-  data.lptype = shape.lptype;
-  data.ntrait = shape.ntrait;
-  data.ncand[0] = shape.ncand[0];
-  data.ncand[1] = shape.ncand[1];
-  data.nsel[0] = shape.nsel[0];
-  data.nsel[1] = shape.nsel[1];
-  data.seed = kSelectionSeed;
-  return generate_data_file(data);
+  return generate_data_file(bench_run(options.mid, options.small ? 10 : 1, !options.uncentred));
 }
 
 // The peak resident memory since the last reset, from /proc (kB); the reset makes the peak
@@ -335,8 +319,8 @@ PivotTiming time_pivot(int32_t nrow, int32_t ntc, int32_t threads) {
   const int32_t r = nrow / 2;
   const int32_t k = ntc / 3;
   amat[static_cast<std::size_t>(k) * nrow + r] = 2.0;
-  const Tableau tab{nrow,    ntc,     nrow,    amat.data(), nullptr,
-                    nullptr, nullptr, nullptr, nullptr,     iatub.data()};
+  Tableau tab{nrow,    ntc,     nrow,    amat.data(), nullptr,
+              nullptr, nullptr, nullptr, nullptr,     iatub.data()};
   std::vector<double> memory(amat.size(), 1.0);
   PivotTiming best{1e300, 1e300};
   for (int32_t turn = 0; turn < 5; ++turn) {
@@ -605,8 +589,8 @@ int main(int argc, char** argv) {
       options.mid = true;
     } else if (std::strcmp(argv[i], "--small") == 0) {
       options.small = true;
-    } else if (std::strcmp(argv[i], "--datagen") == 0) {
-      options.datagen = true;
+    } else if (std::strcmp(argv[i], "--uncentred") == 0) {
+      options.uncentred = true;
     } else if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc) {
       options.data_file = argv[++i];
     } else if (std::strcmp(argv[i], "--no-clp") == 0) {
@@ -616,7 +600,7 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(
           stderr,
-          "usage: run_bench [--threads N] [--load K] [--small | --mid] [--datagen | --data "
+          "usage: run_bench [--threads N] [--load K] [--small | --mid] [--uncentred | --data "
           "FILE] [--no-clp] [--keep]\n");
       return 2;
     }

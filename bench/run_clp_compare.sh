@@ -7,7 +7,7 @@
 #
 # Installs coinor-clp and the benchmark's build dependencies when they are missing (needs
 # root), builds run_bench in the build directory (default build-bench), and runs it three
-# times. Extra options (e.g. --datagen, --small) go to every run.
+# times. Extra options (e.g. --uncentred, --small) go to every run.
 set -eu
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)

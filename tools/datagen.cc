@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <vector>
 
 namespace dgsel {
 namespace {
@@ -109,24 +110,59 @@ void append_shortest(std::string& out, double value) {
   out.append(buffer, result.ptr);
 }
 
-void append_candidates(std::string& out, const DataFileOptions& options, int ncand,
-                       long long first_id, NormalSource& normals) {
+// One group's EBVs, candidate by candidate: whole units of 10^-decimals while not centred.
+std::vector<double> group_ebvs(const DataFileOptions& options, int ncand, double units_per_one,
+                               NormalSource& normals) {
   const int ntrait = at_least_zero(options.ntrait);
   const double innovation = std::sqrt(1.0 - options.correlation * options.correlation);
-  double units_per_one = 1.0;
-  for (int d = 0; d < options.decimals; ++d) units_per_one *= 10.0;
-  const int ebv_width = options.decimals + kEbvExtraWidth;
+  std::vector<double> units;
+  units.reserve(static_cast<std::size_t>(at_least_zero(ncand)) * ntrait);
   for (int i = 0; i < ncand; ++i) {
-    append_right_aligned(out, std::to_string(first_id + i), kIdWidth);
     double trait_value = 0.0;
     for (int t = 0; t < ntrait; ++t) {
       const double fresh = normals.next();
       trait_value = t == 0 ? fresh : options.correlation * trait_value + innovation * fresh;
       const double sd = static_cast<std::size_t>(t) < options.sd.size() ? options.sd[t] : 1.0;
-      const long long units = std::llround(trait_value * sd * units_per_one);
+      units.push_back(static_cast<double>(std::llround(trait_value * sd * units_per_one)));
+    }
+  }
+  if (!options.centred || ncand <= 0) return units;
+  for (int t = 0; t < ntrait; ++t) {
+    double sum = 0.0;
+    for (int i = 0; i < ncand; ++i) sum += units[static_cast<std::size_t>(i) * ntrait + t];
+    const double mean = sum / units_per_one / ncand;
+    for (int i = 0; i < ncand; ++i) {
+      double& value = units[static_cast<std::size_t>(i) * ntrait + t];
+      value = value / units_per_one - mean;
+    }
+  }
+  return units;
+}
+
+double units_per_one(const DataFileOptions& options) {
+  double units = 1.0;
+  for (int d = 0; d < options.decimals; ++d) units *= 10.0;
+  return units;
+}
+
+void append_candidates(std::string& out, const DataFileOptions& options, int ncand,
+                       long long first_id, NormalSource& normals) {
+  const int ntrait = at_least_zero(options.ntrait);
+  const double per_one = units_per_one(options);
+  const int ebv_width = options.decimals + kEbvExtraWidth;
+  const std::vector<double> ebvs = group_ebvs(options, ncand, per_one, normals);
+  for (int i = 0; i < ncand; ++i) {
+    append_right_aligned(out, std::to_string(first_id + i), kIdWidth);
+    for (int t = 0; t < ntrait; ++t) {
+      const double value = ebvs[static_cast<std::size_t>(i) * ntrait + t];
       // A leading blank even when the value fills its column keeps the values apart.
       out += ' ';
-      append_right_aligned(out, fixed_point_text(units, options.decimals), ebv_width - 1);
+      if (options.centred) {
+        append_shortest(out, value);
+      } else {
+        append_right_aligned(out, fixed_point_text(std::llround(value), options.decimals),
+                             ebv_width - 1);
+      }
     }
     out += '\n';
   }
@@ -134,15 +170,38 @@ void append_candidates(std::string& out, const DataFileOptions& options, int nca
 
 }  // namespace
 
+std::vector<double> generate_ebvs(const DataFileOptions& options) {
+  NormalSource normals(options.seed);
+  const double per_one = units_per_one(options);
+  std::vector<double> ebvs;
+  for (int g = 0; g < (options.lptype != 1 ? 2 : 1); ++g) {
+    std::vector<double> group = group_ebvs(options, options.ncand[g], per_one, normals);
+    if (!options.centred) {
+      for (double& value : group) value /= per_one;
+    }
+    ebvs.insert(ebvs.end(), group.begin(), group.end());
+  }
+  return ebvs;
+}
+
+std::vector<double> desired_gains(const DataFileOptions& options) {
+  std::vector<double> dgain;
+  for (int t = 0; t < options.ntrait; ++t) {
+    dgain.push_back(static_cast<std::size_t>(t) < options.dgain.size() ? options.dgain[t]
+                                                                      : default_dgain(t));
+  }
+  return dgain;
+}
+
 std::string generate_data_file(const DataFileOptions& options) {
   const bool two_groups = options.lptype != 1;
   std::string out;
   out += std::to_string(options.lptype) + '\n';
   out += std::to_string(options.ntrait) + '\n';
-  for (int t = 0; t < options.ntrait; ++t) {
+  const std::vector<double> dgain = desired_gains(options);
+  for (std::size_t t = 0; t < dgain.size(); ++t) {
     if (t > 0) out += ' ';
-    append_shortest(out, static_cast<std::size_t>(t) < options.dgain.size() ? options.dgain[t]
-                                                                            : default_dgain(t));
+    append_shortest(out, dgain[t]);
   }
   out += '\n';
   if (two_groups) {

@@ -20,8 +20,18 @@ struct DataFileOptions {
   std::vector<double> sd;    // EBV standard deviation per trait; missing entries: 1
   int32_t first_id = 1001;   // group 1's identification numbers ascend from here;
                              // group 2's continue after group 1's
+  // Each group's EBVs of every trait less their mean (of the values rounded to `decimals`),
+  // so that equal shares give every trait a zero response and the selection LP is feasible;
+  // such values are written with as many digits as they need to read back the same.
+  bool centred = false;
   uint64_t seed = 1;
 };
+
+// The EBVs the file holds, candidate by candidate (group 1's, then group 2's), ntrait each.
+std::vector<double> generate_ebvs(const DataFileOptions& options);
+
+// The desired gains the file holds.
+std::vector<double> desired_gains(const DataFileOptions& options);
 
 // The whole data file, lines ended by LF. The same options give the same bytes on every
 // platform: the random numbers, the normal deviates and the rounding use only integer

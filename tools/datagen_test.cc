@@ -5,6 +5,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dgsel {
@@ -209,6 +210,34 @@ TEST(GenerateDataFile, EbvsFollowTheCorrelatedNormalModel) {
   EXPECT_NEAR(correlation(0, 1), 0.6, 0.03);
   EXPECT_NEAR(correlation(1, 2), 0.6, 0.03);
   EXPECT_NEAR(correlation(0, 2), 0.36, 0.03);
+}
+
+// Centred groups: every group's EBVs of every trait add up to zero (but for rounding), the
+// file holds exactly the values generate_ebvs gives, and a group's values are its uncentred
+// values less one constant per trait.
+TEST(GenerateDataFile, CentredGroupsReadBackTheirOwnValues) {
+  DataFileOptions options = small_options(0, 3, 40, 60);
+  options.decimals = 3;
+  options.sd = {10, 10, 10};
+  DataFileOptions uncentred = options;
+  options.centred = true;
+  const std::vector<double> ebvs = generate_ebvs(options);
+  const std::vector<double> plain = generate_ebvs(uncentred);
+  ASSERT_EQ(ebvs.size(), 100u * 3);
+  const std::vector<std::string> lines = lines_of(generate_data_file(options));
+  ASSERT_EQ(lines.size(), 4u + 100);
+  for (int t = 0; t < 3; ++t) {
+    for (const auto& [first, count] : {std::pair{0, 40}, std::pair{40, 60}}) {
+      double sum = 0.0;
+      const double shift = plain[first * 3 + t] - ebvs[first * 3 + t];
+      for (int i = first; i < first + count; ++i) {
+        sum += ebvs[i * 3 + t];
+        EXPECT_NEAR(plain[i * 3 + t] - ebvs[i * 3 + t], shift, 1e-12);
+        EXPECT_EQ(std::stod(tokens_of(lines[4 + i])[t + 1]), ebvs[i * 3 + t]) << i;
+      }
+      EXPECT_NEAR(sum, 0.0, 1e-9) << "trait " << t + 1 << " from " << first;
+    }
+  }
 }
 
 }  // namespace

@@ -38,8 +38,11 @@ struct Tableau {
   int32_t* inonb;   // by position: the nonbasic variable
   int32_t* iatub;   // by position: 1 at the upper bound, 0 at the lower bound
 
-  double* column(int32_t k) const { return amat + static_cast<std::ptrdiff_t>(k) * ld; }
-  double& at(int32_t i, int32_t k) const { return column(k)[i]; }
+  // A const tableau is read only: its accessors hand out what they point to as const.
+  double* column(int32_t k) { return amat + static_cast<std::ptrdiff_t>(k) * ld; }
+  const double* column(int32_t k) const { return amat + static_cast<std::ptrdiff_t>(k) * ld; }
+  double& at(int32_t i, int32_t k) { return column(k)[i]; }
+  double at(int32_t i, int32_t k) const { return column(k)[i]; }
 };
 
 // Pricing by the largest improving reduced cost. A position at its lower bound improves when
@@ -70,7 +73,7 @@ void update(Tableau& tab, double* dj, double& zval, int32_t irow, int32_t kin, d
 // The sweep is shared among the team's threads (the calling thread alone without a team); with
 // `pricing` set, the sweep prices the next iteration on the way.
 // The results are the same bits whichever team and instruction path ran it.
-void pivot(const Tableau& tab, double* dj, int32_t r, int32_t k, SweepTeam* team = nullptr,
+void pivot(Tableau& tab, double* dj, int32_t r, int32_t k, SweepTeam* team = nullptr,
            PricingTable* pricing = nullptr);
 
 // One phase's iterations: chkopt; if optimal, stop; else count the iteration, rtest, update,

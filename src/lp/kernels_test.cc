@@ -254,7 +254,8 @@ TEST(Update, DegenerateStepExchangesTheBasisWithoutMovingValues) {
 TEST(Pivot, OneByOne) {
   SmallTableau t(std::vector<std::vector<double>>{{4.0}});
   std::vector<double> dj = {2.0};
-  pivot(t.view(), dj.data(), 0, 0);
+  Tableau tab = t.view();
+  pivot(tab, dj.data(), 0, 0);
   EXPECT_EQ(t.at(0, 0), 0.25);
   EXPECT_EQ(dj[0], -0.5);
 }
@@ -267,7 +268,8 @@ TEST(Pivot, ExchangeStepByHand) {
   // Stored 4 apart: the two gap entries of each column stay untouched.
   SmallTableau t({{2.0, 4.0, -8.0}, {3.0, 1.0, 5.0}}, 4);
   std::vector<double> dj = {1.0, 2.0, 3.0};
-  pivot(t.view(), dj.data(), 0, 1);
+  Tableau tab = t.view();
+  pivot(tab, dj.data(), 0, 1);
   const std::vector<double> expected = {
       0.5,  2.5,   SmallTableau::kSentinel, SmallTableau::kSentinel,
       0.25, -0.25, SmallTableau::kSentinel, SmallTableau::kSentinel,
@@ -282,7 +284,8 @@ TEST(Pivot, PivotRowOfTheLastRowAndFirstPosition) {
   //   position 0: row 0: -1/-2 = 0.5, row 1: 1/-2, dj -1/-2.
   SmallTableau t({{1.0, 6.0}, {-2.0, 4.0}});
   std::vector<double> dj = {1.0, 5.0};
-  pivot(t.view(), dj.data(), 1, 0);
+  Tableau tab = t.view();
+  pivot(tab, dj.data(), 1, 0);
   EXPECT_EQ(t.amat, (std::vector<double>{0.5, -0.5, 8.0, -2.0}));
   EXPECT_EQ(dj, (std::vector<double>{0.5, 7.0}));
 }

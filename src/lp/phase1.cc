@@ -34,7 +34,7 @@ void close_row_gap(Tableau& tab, int32_t i) {
 
 // Keeps the positions of non-artificial variables, in order, and packs their columns nrow
 // apart. Every destination lies at or before its source, so a forward move is safe.
-void drop_artificial_positions(const Tableau& tab, int32_t nvar) {
+void drop_artificial_positions(Tableau& tab, int32_t nvar) {
   int32_t next = 0;
   for (int32_t k = 0; k < tab.ntc; ++k) {
     if (tab.inonb[k] >= nvar) continue;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "lp/test_lp.h"
 #include "textio/console.h"
 #include "textio/diag.h"
 
@@ -25,53 +26,25 @@ struct TinyLp {
   std::vector<double> xupp;
 };
 
-struct Solved {
-  bool stopped = false;
-  std::string console;
-  std::string err;
-  int exit_status = 0;
-  std::vector<double> xsol;  // nvar + 1 entries
-  double objval = 0.0;
-  int32_t nrow = 0;
-  SolverStats stats;
-};
+using Solved = testing::TestOutcome;
 
-Solved solve(const TinyLp& lp, int32_t iterations_per_row = 100000) {
-  const int32_t nrow = static_cast<int32_t>(lp.rows.size());
-  const int32_t ncol = static_cast<int32_t>(lp.cost.size());
-  int32_t nvar = ncol;
-  for (int32_t c : lp.ctype) nvar += c != 0 ? 1 : 0;
-  std::vector<double> amat(static_cast<std::size_t>(nrow) * nvar, 0.0);
-  for (int32_t i = 0; i < nrow; ++i) {
-    for (int32_t j = 0; j < ncol; ++j) amat[j * nrow + i] = lp.rows[i][j];
+// Solves the LP as simplx's caller would: its rows laid out by columns.
+Solved solve(const TinyLp& lp, int32_t iterations_per_row = kIterationsPerRow) {
+  testing::TestLp columns;
+  columns.maxflg = lp.maxflg;
+  columns.nrow = static_cast<int32_t>(lp.rows.size());
+  columns.ncol = static_cast<int32_t>(lp.cost.size());
+  columns.a.assign(static_cast<std::size_t>(columns.nrow) * columns.ncol, 0.0);
+  for (int32_t i = 0; i < columns.nrow; ++i) {
+    for (int32_t j = 0; j < columns.ncol; ++j) columns.a[j * columns.nrow + i] = lp.rows[i][j];
   }
-  std::vector<double> rhs = lp.rhs;
-  std::vector<double> cost = lp.cost;
-  cost.resize(nvar);
-  std::vector<double> xlow = lp.xlow;
-  std::vector<double> xupp = lp.xupp;
-  xlow.resize(nvar + nrow);
-  xupp.resize(nvar + nrow);
-
-  Solved out;
-  out.xsol.assign(nvar + 1, -99.0);
-  out.nrow = nrow;
-  std::istringstream in;
-  std::ostringstream con;
-  std::ostringstream err;
-  Console console{in, con};
-  Diagnostics diag(err);
-  SolverContext context{console, diag, iterations_per_row, &out.stats};
-  try {
-    simplx(lp.maxflg, ncol, out.nrow, amat.data(), rhs.data(), lp.ctype.data(), cost.data(),
-           xlow.data(), xupp.data(), out.xsol.data(), out.objval, context);
-  } catch (const RunStopped&) {
-    out.stopped = true;
-  }
-  out.console = con.str();
-  out.err = err.str();
-  out.exit_status = diag.exit_status;
-  return out;
+  columns.ctype = lp.ctype;
+  columns.rhs = lp.rhs;
+  columns.cost = lp.cost;
+  columns.xlow = lp.xlow;
+  columns.xupp = lp.xupp;
+  columns.iterations_per_row = iterations_per_row;
+  return testing::solve_copy(columns);
 }
 
 // One structural variable range for every column.

@@ -150,8 +150,8 @@ TEST(Sweep, EveryPathAndSplitGivesTheTextbookBitsAndChkoptsPick) {
                                 std::to_string(r) + ", " + std::to_string(k);
       std::vector<double> got_amat = amat;
       std::vector<double> got_dj = dj;
-      const Tableau tab{s.nrow,  s.ntc,   s.ld,    got_amat.data(), nullptr,
-                        nullptr, nullptr, nullptr, nullptr,         iatub.data()};
+      Tableau tab{s.nrow,  s.ntc,   s.ld,    got_amat.data(), nullptr,
+                  nullptr, nullptr, nullptr, nullptr,         iatub.data()};
       int32_t iopt = -1;
       int32_t kin = -1;
       if (c.threads == 0) {
@@ -209,8 +209,8 @@ TEST(SweepTeam, TheCallerSweepsWhatLateHelpersHaveNotClaimed) {
     for (int rep = 0; rep < 20; ++rep) {
       std::vector<double> got_amat = amat;
       std::vector<double> got_dj = dj;
-      const Tableau tab{s.nrow,  s.ntc,   s.ld,    got_amat.data(), nullptr,
-                        nullptr, nullptr, nullptr, nullptr,         iatub.data()};
+      Tableau tab{s.nrow,  s.ntc,   s.ld,    got_amat.data(), nullptr,
+                  nullptr, nullptr, nullptr, nullptr,         iatub.data()};
       pivot(tab, got_dj.data(), r, k, &team, &pricing);
       ASSERT_EQ(bit_difference(got_amat, expected_amat, true), "") << "batch " << batch;
       ASSERT_EQ(bit_difference(got_dj, expected_dj, true), "") << "batch " << batch;

@@ -24,7 +24,7 @@ struct TestLp {
   std::vector<double> cost;
   std::vector<double> xlow;
   std::vector<double> xupp;
-  int32_t iterations_per_row = 100000;
+  int32_t iterations_per_row = kIterationsPerRow;
 
   double coef(int32_t i, int32_t j) const { return a[j * nrow + i]; }
 };
@@ -32,6 +32,8 @@ struct TestLp {
 struct TestOutcome {
   bool stopped = false;  // the solver stopped the run (its message is in `console`)
   std::string console;
+  std::string err;  // the diagnostics
+  int exit_status = 0;
   SolverStats stats;
   int32_t nrow = 0;  // as the drive-out left it
   std::vector<double> xsol;
@@ -71,6 +73,8 @@ inline TestOutcome solve_copy(const TestLp& lp, int32_t threads = 0, bool wide_v
     out.stopped = true;
   }
   out.console = con.str();
+  out.err = err.str();
+  out.exit_status = diag.exit_status;
   return out;
 }
 
