@@ -42,8 +42,12 @@ struct TraitFigures {
 struct GroupFigures {
   int32_t ncand = 0;
   int32_t nsel = 0;
-  int32_t fractional = 0;  // shares strictly between 0 and the group's upper share 1 / nsel
-  int32_t at_upper = 0;    // shares at the upper share exactly
+  // Shares between 0 and the group's upper share 1 / nsel, and shares at the upper share. A
+  // share within kShareRounding x the upper share of a bound is at that bound: a basic
+  // variable left on a bound may carry the rounding of the solver's updates (1e-16 for 0).
+  static constexpr double kShareRounding = 1.0e-9;
+  int32_t fractional = 0;
+  int32_t at_upper = 0;
 };
 
 // The solved LP as truncation selection on a linear index of the EBVs, from the duals of the
@@ -59,10 +63,25 @@ struct SelectionIndex {
   std::array<std::vector<double>, 2> value;  // per group and list position: the index
 };
 
+// One candidate's value that the summary names: a share, or an EBV.
+struct CandidateValue {
+  int32_t group = 0;  // 0-based
+  int32_t id = 0;
+  int32_t trait = 0;  // 1-based for an EBV; 0 for a share
+  double value = 0.0;
+};
+
 // Whether the shares meet the LP rebuilt from the unscaled data, with the measures.
 struct Validity {
   bool checked = false;
   SolutionCheck check;
+  int32_t out_of_bounds = 0;   // shares outside their bounds by more than the check allows
+  CandidateValue worst_share;  // the share farthest outside its bounds
+  // Shares that break the LP: the EBV farthest from its group's median, in the group's median
+  // absolute deviations of that trait (which one absurd value does not inflate): where a typo
+  // shows.
+  CandidateValue farthest_ebv;
+  double farthest_deviations = 0.0;
 };
 
 // Why no feasible shares exist, and what to ask for instead: the nearest reachable direction
