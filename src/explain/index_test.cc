@@ -101,6 +101,22 @@ TEST(SelectionIndex, TruncationOnAKnownIndex) {
   }
 }
 
+// LP type 1, gains 1 and 1, two of five: on the index e2 alone with threshold 1, 1 (3, 3) takes
+// 0.5, 2 (2, 1) and 3 (-1, 1) take 1/3 and 1/6 (S1 = S2 = 2), and 4 (5, 0) is left out for all
+// its trait 1. The reference trait's weight is 0, so trait 2's is scaled to 1.
+TEST(SelectionIndex, VanishingReferenceWeightScalesAnotherTrait) {
+  const ExplainedRun run = explain_text("1\n2\n1 1\n5 2\n1 3 3\n2 2 1\n3 -1 1\n4 5 0\n5 0 0\n");
+  ASSERT_EQ(run.explanation.outcome, SolveOutcome::kOptimal);
+  const SelectionIndex& index = run.explanation.index;
+  ASSERT_TRUE(index.found);
+  EXPECT_EQ(index.unit_trait, 2);
+  EXPECT_FALSE(index.reversed);
+  EXPECT_NEAR(index.weight[0], 0.0, 1e-12);
+  EXPECT_EQ(index.weight[1], 1.0);
+  EXPECT_NEAR(index.threshold[0], 1.0, 1e-12);
+  EXPECT_EQ(index.disagreements, 0);
+}
+
 // Trait 3 repeats trait 2 and both desired gains are 0: the two proportionality rows are one,
 // and the drive-out deletes one of them. The index still agrees with every share, and the two
 // weights together are the two-trait case's -1, but how they split is not determined.
