@@ -42,8 +42,12 @@ struct TraitFigures {
 struct GroupFigures {
   int32_t ncand = 0;
   int32_t nsel = 0;
-  int32_t fractional = 0;  // shares strictly between 0 and the group's upper share 1 / nsel
-  int32_t at_upper = 0;    // shares at the upper share exactly
+  // Shares between 0 and the group's upper share 1 / nsel, and shares at the upper share. A
+  // share within kShareRounding x the upper share of a bound is at that bound: a basic
+  // variable left on a bound may carry the rounding of the solver's updates (1e-16 for 0).
+  static constexpr double kShareRounding = 1.0e-9;
+  int32_t fractional = 0;
+  int32_t at_upper = 0;
 };
 
 // The solved LP as truncation selection on a linear index of the EBVs, from the duals of the
@@ -52,17 +56,39 @@ struct GroupFigures {
 struct SelectionIndex {
   bool found = false;   // the duals were computed
   bool unique = false;  // no redundant row was dropped, so these weights are the only ones
-  std::array<double, kMaxTraits> weight{};  // per trait; the reference trait's is 1
+  std::array<double, kMaxTraits> weight{};  // per trait; the unit trait's is 1
   std::array<double, 2> threshold{};        // per group, on the scale of the weights
   double tolerance = 0.0;                   // an index within this of the threshold counts as at it
   int32_t disagreements = 0;                // candidates whose share contradicts their side
   std::array<std::vector<double>, 2> value;  // per group and list position: the index
+
+  // 1-based: the reference trait, unless its weight is negligible beside the others' (then the
+  // trait whose weight matters most).
+  int32_t unit_trait = 0;
+  // The unit trait's weight came out negative: scaled to 1, the index runs the other way, and
+  // the upper shares lie below the threshold.
+  bool reversed = false;
+};
+
+// One candidate's value that the summary names: a share, or an EBV.
+struct CandidateValue {
+  int32_t group = 0;  // 0-based
+  int32_t id = 0;
+  int32_t trait = 0;  // 1-based for an EBV; 0 for a share
+  double value = 0.0;
 };
 
 // Whether the shares meet the LP rebuilt from the unscaled data, with the measures.
 struct Validity {
   bool checked = false;
   SolutionCheck check;
+  int32_t out_of_bounds = 0;   // shares outside their bounds by more than the check allows
+  CandidateValue worst_share;  // the share farthest outside its bounds
+  // Shares that break the LP: the EBV farthest from its group's median, in the group's median
+  // absolute deviations of that trait (which one absurd value does not inflate): where a typo
+  // shows.
+  CandidateValue farthest_ebv;
+  double farthest_deviations = 0.0;
 };
 
 // Why no feasible shares exist, and what to ask for instead: the nearest reachable direction
