@@ -115,6 +115,10 @@ if(WIN32)
   # The programs run from a console in the folder of the data; nothing is added to PATH.
   set(CPACK_NSIS_MODIFY_PATH OFF)
   set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+  # A 64-bit installer, as the programs are: Debian's nsis has the amd64 stubs, and a 32-bit
+  # installer would need a 32-bit Wine to be tested. The template has no place of its own for
+  # the target, so it follows the compressor, which comes before every page and section.
+  set(CPACK_NSIS_COMPRESSOR "/SOLID lzma\n  Target amd64-unicode")
 else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
