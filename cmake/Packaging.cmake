@@ -1,3 +1,8 @@
+if(NOT TARGET dgsel-explain)
+  message(STATUS "No install rules or packages without dgsel-explain")
+  return()
+endif()
+
 # Installing and packaging. `cmake --install` lays out the two programs, the user's guide, the
 # examples and (on Linux) the manual pages; CPack makes a Debian package of that layout on
 # Linux, and a ZIP and an installer of it in the Windows cross build. tools/package.sh builds
