@@ -35,8 +35,10 @@ struct TraitFigures {
   // A run without feasible shares (see Diagnosis).
   double reachable_low = 0.0;   // the least response this trait alone can reach
   double reachable_high = 0.0;  // the largest
+  double spread = 0.0;          // the EBVs' standard deviation, groups averaged (0: all equal)
   double nearest = 0.0;         // its response at the nearest reachable direction
   double deviation = 0.0;       // nearest - multiple x dgain: how far it must give way
+  double suggested_gain = 0.0;  // the desired gain to try instead, as it is printed
 };
 
 struct GroupFigures {
@@ -94,11 +96,14 @@ struct Validity {
 // Why no feasible shares exist, and what to ask for instead: the nearest reachable direction
 // is the response of the shares that minimise the distance (each trait's deviation in units
 // of its EBVs' standard deviation, summed) between the responses and a non-negative multiple
-// of the desired gains.
+// of the desired gains. A trait whose EBVs are all equal counts its deviation as it stands.
 struct Diagnosis {
-  bool found = false;     // the auxiliary LP was solved
-  double multiple = 0.0;  // the multiple of the desired gains it reached
-  double distance = 0.0;  // the sum of standardized deviations
+  bool found = false;        // the auxiliary LP was solved
+  double multiple = 0.0;     // the multiple of the desired gains it reached
+  double distance = 0.0;     // the sum of standardized deviations
+  bool points_away = false;  // the multiple is 0: the desired gains lead away from every response
+  bool suggested = false;    // gains to try instead give dgsel's own solve feasible shares
+  bool reference_kept = false;  // they keep the reference trait's desired gain
 };
 
 struct Explanation {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "glpk_selection.h"
 #include "lp/model.h"
 #include "lp/test_candidates.h"
 #include "textio/console.h"
@@ -24,45 +25,12 @@ double best_multiple_by_glpk(const Candidates& cand) {
   const int32_t ntrait = static_cast<int32_t>(cand.dgain.size());
   const int32_t ngroup = cand.lptype == 0 ? 2 : 1;
   const int32_t ncol = cand.ncand[0] + (ngroup == 2 ? cand.ncand[1] : 0);
-  glp_prob* prob = glp_create_prob();
-  glp_set_obj_dir(prob, GLP_MAX);
-  glp_add_rows(prob, ngroup + ntrait);
-  for (int32_t r = 1; r <= ngroup + ntrait; ++r) {
-    const double v = r <= ngroup ? 1.0 : 0.0;
-    glp_set_row_bnds(prob, r, GLP_FX, v, v);
-  }
-  glp_add_cols(prob, ncol + 1);
-  std::vector<int> ia = {0};
-  std::vector<int> ja = {0};
-  std::vector<double> ar = {0.0};
-  for (int32_t j = 0; j < ncol; ++j) {
-    const int32_t g = j < cand.ncand[0] ? 0 : 1;
-    glp_set_col_bnds(prob, j + 1, GLP_DB, 0.0, 1.0 / cand.nsel[g]);
-    ia.push_back(g + 1);
-    ja.push_back(j + 1);
-    ar.push_back(1.0);
-    for (int32_t t = 0; t < ntrait; ++t) {
-      ia.push_back(ngroup + t + 1);
-      ja.push_back(j + 1);
-      ar.push_back(cand.ebv[j][t]);
-    }
-  }
+  testing::GlpkEntries entries;
+  glp_prob* prob = testing::glpk_shares_problem(cand, GLP_MAX, 1.0, 1, entries);
   glp_set_col_bnds(prob, ncol + 1, GLP_FR, 0.0, 0.0);
   glp_set_obj_coef(prob, ncol + 1, 1.0);
-  for (int32_t t = 0; t < ntrait; ++t) {
-    ia.push_back(ngroup + t + 1);
-    ja.push_back(ncol + 1);
-    ar.push_back(-cand.dgain[t]);
-  }
-  glp_load_matrix(prob, static_cast<int>(ar.size()) - 1, ia.data(), ja.data(), ar.data());
-  glp_smcp parm;
-  glp_init_smcp(&parm);
-  parm.msg_lev = GLP_MSG_OFF;
-  EXPECT_EQ(glp_simplex(prob, &parm), 0);
-  EXPECT_EQ(glp_get_status(prob), GLP_OPT);
-  const double k = glp_get_obj_val(prob);
-  glp_delete_prob(prob);
-  return k;
+  for (int32_t t = 0; t < ntrait; ++t) entries.add(ngroup + t + 1, ncol + 1, -cand.dgain[t]);
+  return testing::glpk_optimum(prob, entries);
 }
 
 // Correlated EBVs, centred per group so that equal shares give a zero response in every trait
