@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "run_tables.h"
+#include "test_console.h"
 
 namespace dgsel {
 namespace {
@@ -130,15 +131,27 @@ TEST(Page, EveryOutcomeGivesASelfContainedPageWithItsCharts) {
   }
 }
 
+// A name comes as the command line gives it: Shift-JIS on Windows, UTF-8 (or any bytes) on
+// Linux; the page shows it as UTF-8, escaped.
 TEST(Page, FileNameFromTheCommandLineIsEscaped) {
+#ifdef _WIN32
+  const std::string japanese = testing::sjis("形質");
+#else
+  const std::string japanese = "形質";
+#endif
   ExampleRun run = example_run(true);
-  run.explanation.data_file = "<b>R&D \"x\" 'y'\xff.txt";
-  const std::string page = render_page(*run.tables, run.explanation);
-  const std::string escaped = "&lt;b&gt;R&amp;D &quot;x&quot; &#39;y&#39;\xef\xbf\xbd.txt";
+  run.explanation.data_file = "<b>R&D \"x\" 'y' " + japanese + ".txt";
+  std::string page = render_page(*run.tables, run.explanation);
+  const std::string escaped = "&lt;b&gt;R&amp;D &quot;x&quot; &#39;y&#39; 形質.txt";
   EXPECT_NE(page.find("<title>dgsel-explain: " + escaped + "</title>"), std::string::npos);
   EXPECT_EQ(count_of(page, escaped), 3u);  // title, heading, run table
   EXPECT_EQ(page.find("<b>"), std::string::npos);
+#ifndef _WIN32
+  run.explanation.data_file = "a\xff.txt";  // not UTF-8
+  page = render_page(*run.tables, run.explanation);
+  EXPECT_EQ(count_of(page, "a\xef\xbf\xbd.txt"), 3u);
   EXPECT_EQ(page.find('\xff'), std::string::npos);
+#endif
 }
 
 TEST(Page, SolvedRunShowsItsFigures) {
