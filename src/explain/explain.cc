@@ -69,7 +69,7 @@ void explain(const ExplainOptions& options, Console& console, Diagnostics& diag,
   solver.final_basis = &final_basis;
   solve_selection_lp(*tables, solver);
   explanation.outcome = explanation.stats.outcome;
-  explanation.solver_message = sjis_to_utf8(caught.take());
+  explanation.solver_message = console_lines_to_utf8(caught.take());
   // An overflow is a data check: dgsel's message alone, as for the others.
   if (explanation.outcome == SolveOutcome::kOverflow) {
     print(console, utf8_for_console(explanation.solver_message));

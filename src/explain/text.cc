@@ -100,4 +100,13 @@ std::string file_name_utf8(std::string_view name) { return std::string(name); }
 
 #endif
 
+std::string console_lines_to_utf8(std::string_view sjis) {
+  std::string text;
+  for (const char c : sjis_to_utf8(sjis)) {
+    if (c == '\n' && !text.empty() && text.back() == '\r') text.pop_back();
+    text += c;
+  }
+  return text;
+}
+
 }  // namespace dgsel
