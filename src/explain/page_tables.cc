@@ -124,6 +124,13 @@ std::string lp_row_name(const Explanation& explanation, int32_t row) {
   return "比例 (" + trait_name(t) + ")";
 }
 
+// A candidate's index value, when the index gives it one.
+Cell index_cell(const SelectionIndex& index, int g, int32_t i) {
+  const auto& values = index.value[g];
+  if (!index.found || static_cast<size_t>(i) >= values.size()) return no_cell();
+  return number_cell(values[i]);
+}
+
 bool within(double residual) { return residual <= SolutionCheck::kTolerance; }
 
 }  // namespace
@@ -259,10 +266,10 @@ void append_fractional_table(std::string& out, const RunTables& tables, const Ex
       const double share = tables.lp.lpval[g][i];
       if (!(share > 0.0 && share < upper)) continue;
       ++shown;
-      append_row(out, group_name(p.lptype, g),
-                 {count_cell(i + 1), count_cell(tables.candidates.idno[g][i]),
-                  number_cell(share, 17), text_cell(i < p.nsel[g] ? "S" : ""),
-                  e.index.found ? number_cell(e.index.value[g][i]) : no_cell()});
+      append_row(
+          out, group_name(p.lptype, g),
+          {count_cell(i + 1), count_cell(tables.candidates.idno[g][i]), number_cell(share, 17),
+           text_cell(i < p.nsel[g] ? "S" : ""), index_cell(e.index, g, i)});
     }
   }
   if (shown == 0) append_row(out, "なし", {no_cell(), no_cell(), no_cell(), no_cell(), no_cell()});
