@@ -174,8 +174,8 @@ std::string reach_chart(const Explanation& explanation, std::span<const double> 
 }
 
 std::string histogram_chart(std::string_view name, const Histogram& histogram) {
-  const Area area{46.0, 40.0, 236.0, 110.0};
-  SvgChart svg(name, 300, 190);
+  const Area area{46.0, 40.0, 220.0, 110.0};
+  SvgChart svg(name, 280, 190);
   const Bins& bins = histogram.bins;
   const int64_t all = sum_of(histogram.all);
   const int64_t marked = sum_of(histogram.marked);

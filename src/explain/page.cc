@@ -46,7 +46,7 @@ constexpr std::string_view kStyle =
     ".ok{border-color:#1a7f37;background:#eefbf1}.warn{border-color:#bf6a02;"
     "background:#fff6e5}.bad{border-color:#c62828;background:#fdeeee}\n"
     "pre{background:#f6f8fa;padding:.4rem .8rem;overflow:auto}\n"
-    ".charts{display:flex;flex-wrap:wrap;gap:.8rem 1.2rem;align-items:flex-start}\n"
+    ".charts,.pair{display:flex;flex-wrap:wrap;gap:.8rem 1.2rem;align-items:flex-start}\n"
     ".legend{list-style:none;padding:0;margin:.3rem 0;display:flex;flex-wrap:wrap;"
     "gap:.3rem 1.4rem}\n"
     ".sw{display:inline-block;width:.9em;height:.9em;margin-right:.35em;vertical-align:-.1em}\n"
@@ -177,7 +177,7 @@ void append_histograms(std::string& out, const RunTables& tables, const Explanat
   } else {
     append_legend(out, {{"all", "群の全候補個体"}, {"mall", "全候補個体の平均", true}});
   }
-  std::vector<std::string> charts;
+  std::vector<std::string> pairs;  // one trait's groups stay side by side
   for (int32_t t = 0; t < p.ntrait; ++t) {
     std::array<std::vector<double>, 2> values;
     Extent extent = {};
@@ -186,13 +186,15 @@ void append_histograms(std::string& out, const RunTables& tables, const Explanat
       const Extent group = extent_of(values[g]);
       extent = g == 0 ? group : joined(extent, group);
     }
+    std::string pair = "<div class=\"pair\">";
     for (int g = 0; g < p.groups(); ++g) {
       const Bins bins = bins_over(extent, bin_count(p.ncand[g]));
       const Histogram histogram = histogram_of(values[g], lists ? p.nsel[g] : 0, bins);
-      charts.push_back(histogram_chart(chart_name(trait_name(t) + " の分布", p, g), histogram));
+      pair += histogram_chart(chart_name(trait_name(t) + " の分布", p, g), histogram);
     }
+    pairs.push_back(pair + "</div>");
   }
-  append_charts(out, charts);
+  append_charts(out, pairs);
 }
 
 // Per group, the index against the reference trait's EBV on a grid.
