@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstddef>
 
+#include "explain/candidates.h"
+
 namespace dgsel {
 namespace {
 
@@ -32,6 +34,9 @@ std::string render_csv(const RunTables& tables, const Explanation& explanation) 
   out += "\r\n";
   // About 12 bytes per number.
   out.reserve(out.size() + static_cast<size_t>(p.ncand[0] + p.ncand[1]) * (24 + 12 * p.ntrait));
+  // Only an optimal solve has shares worth showing and chosen lists; before the choice the
+  // candidates stand in data-file order.
+  const bool chosen = explanation.outcome == SolveOutcome::kOptimal;
   for (int g = 0; g < p.groups(); ++g) {
     for (int32_t i = 0; i < p.ncand[g]; ++i) {
       append_integer(out, g + 1);
@@ -40,10 +45,10 @@ std::string render_csv(const RunTables& tables, const Explanation& explanation) 
       out += ',';
       append_integer(out, c.idno[g][i]);
       out += ',';
-      append_real(out, tables.lp.lpval[g][i]);
-      out += i < p.nsel[g] ? ",1," : ",0,";
+      if (chosen) append_real(out, tables.lp.lpval[g][i]);
+      out += chosen && i < p.nsel[g] ? ",1," : ",0,";
       if (explanation.index.found) append_real(out, explanation.index.value[g][i]);
-      const double* ebv = &c.ebv[static_cast<size_t>(c.ebvrow[g][i]) * kMaxTraits];
+      const double* ebv = candidate_ebv(tables, chosen, g, i);
       for (int32_t t = 0; t < p.ntrait; ++t) {
         out += ',';
         append_real(out, ebv[t]);

@@ -70,7 +70,7 @@ void explain(const ExplainOptions& options, Console& console, Diagnostics& diag,
   solve_selection_lp(*tables, solver);
   explanation.outcome = explanation.stats.outcome;
   const std::string message = caught.take();
-  explanation.solver_message = sjis_to_utf8(message);
+  explanation.solver_message = console_lines_to_utf8(message);
   // An overflow is a data check: dgsel's message alone, as for the others.
   if (explanation.outcome == SolveOutcome::kOverflow) {
     print(console, sjis_for_console(message));

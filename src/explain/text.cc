@@ -84,6 +84,8 @@ std::string sjis_to_utf8(std::string_view sjis) {
 
 std::string sjis_for_console(std::string_view sjis) { return std::string(sjis); }
 
+std::string file_name_utf8(std::string_view name) { return sjis_to_utf8(name); }
+
 #else
 
 std::string utf8_for_console(std::string_view utf8) { return std::string(utf8); }
@@ -94,6 +96,17 @@ std::string sjis_to_utf8(std::string_view sjis) {
 
 std::string sjis_for_console(std::string_view sjis) { return sjis_to_utf8(sjis); }
 
+std::string file_name_utf8(std::string_view name) { return std::string(name); }
+
 #endif
+
+std::string console_lines_to_utf8(std::string_view sjis) {
+  std::string text;
+  for (const char c : sjis_to_utf8(sjis)) {
+    if (c == '\n' && !text.empty() && text.back() == '\r') text.pop_back();
+    text += c;
+  }
+  return text;
+}
 
 }  // namespace dgsel

@@ -18,6 +18,14 @@ std::string utf8_for_console(std::string_view utf8);
 std::string sjis_to_utf8(std::string_view sjis);
 std::string sjis_for_console(std::string_view sjis);
 
+// What dgsel's code printed on its console (Shift-JIS, lines ended as that console ends them:
+// CR LF on Windows) as UTF-8 text with LF line ends, as the summary holds its texts.
+std::string console_lines_to_utf8(std::string_view sjis);
+
+// A file name as the command line gave it, as UTF-8 text: on Windows the program takes every
+// name as Shift-JIS (see textio/platform.h), on Linux a name's bytes are its UTF-8 text.
+std::string file_name_utf8(std::string_view name);
+
 }  // namespace dgsel
 
 #endif  // DGSEL_EXPLAIN_TEXT_H_

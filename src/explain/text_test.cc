@@ -26,6 +26,14 @@ TEST(Text, ShiftJisMessagesReadAsUtf8) {
   }
 }
 
+// A message as dgsel's console printed it reaches the summary with LF line ends, so that
+// the console's own line ends are added once.
+TEST(Text, ConsoleLinesTakeLfLineEnds) {
+  EXPECT_EQ(console_lines_to_utf8(testing::sjis(" 実行可能解なし\r\n 12\n")),
+            " 実行可能解なし\n 12\n");
+  EXPECT_EQ(console_lines_to_utf8("\r\r\n"), "\r\n");
+}
+
 TEST(Text, ConsoleShowsUtf8InItsCodePage) {
 #ifdef _WIN32
   EXPECT_EQ(utf8_for_console("形質\n"), testing::sjis("形質") + "\r\n");

@@ -21,11 +21,13 @@ namespace {
 constexpr const char* kProgram = DGSEL_BINARY;
 constexpr const char* kExplainProgram = DGSEL_EXPLAIN_BINARY;
 constexpr const char* kLauncher = DGSEL_LAUNCHER;
+constexpr const char* kLinuxExplainProgram = DGSEL_LINUX_EXPLAIN_BINARY;
 
-// Runs `program` with `args` in `dir`, standard input from `answers`.
-RunOutcome run_program(const char* program, const std::vector<std::string>& args,
-                       const std::filesystem::path& dir, std::string_view answers,
-                       const RunOptions& options);
+// Runs `program` (through `launcher`, unless it is empty) with `args` in `dir`, standard
+// input from `answers`.
+RunOutcome run_program(const char* launcher, const char* program,
+                       const std::vector<std::string>& args, const std::filesystem::path& dir,
+                       std::string_view answers, const RunOptions& options);
 
 }  // namespace
 
@@ -63,22 +65,27 @@ std::string_view console_eol() { return windows_program() ? "\r\n" : "\n"; }
 
 RunOutcome run_dgsel(const std::filesystem::path& dir, std::string_view answers,
                      const RunOptions& options) {
-  return run_program(kProgram, {}, dir, answers, options);
+  return run_program(kLauncher, kProgram, {}, dir, answers, options);
 }
 
 RunOutcome run_explain(const std::filesystem::path& dir, const std::vector<std::string>& args,
                        const RunOptions& options) {
-  return run_program(kExplainProgram, args, dir, "", options);
+  return run_program(kLauncher, kExplainProgram, args, dir, "", options);
+}
+
+RunOutcome run_linux_explain(const std::filesystem::path& dir,
+                             const std::vector<std::string>& args) {
+  return run_program("", kLinuxExplainProgram, args, dir, "", {});
 }
 
 namespace {
 
-RunOutcome run_program(const char* program, const std::vector<std::string>& args,
-                       const std::filesystem::path& dir, std::string_view answers,
-                       const RunOptions& options) {
+RunOutcome run_program(const char* launcher, const char* program,
+                       const std::vector<std::string>& args, const std::filesystem::path& dir,
+                       std::string_view answers, const RunOptions& options) {
   // The argument vector: the launcher first, if there is one.
   std::vector<const char*> argv;
-  if (*kLauncher != '\0') argv.push_back(kLauncher);
+  if (*launcher != '\0') argv.push_back(launcher);
   argv.push_back(program);
   for (const std::string& arg : args) argv.push_back(arg.c_str());
   argv.push_back(nullptr);

@@ -56,6 +56,11 @@ RunOutcome run_dgsel(const std::filesystem::path& dir, std::string_view answers,
 RunOutcome run_explain(const std::filesystem::path& dir, const std::vector<std::string>& args,
                        const RunOptions& options = {});
 
+// The same with the Linux dgsel-explain built beside the tests, whatever the program under
+// test is: what the Windows build must agree with.
+RunOutcome run_linux_explain(const std::filesystem::path& dir,
+                             const std::vector<std::string>& args);
+
 // The names of the files in `dir`, the harness's own excepted.
 std::set<std::string> file_names(const std::filesystem::path& dir);
 

@@ -1,0 +1,28 @@
+// Where a candidate's figures stand in the run's tables, whether or not the lists are chosen.
+#ifndef DGSEL_EXPLAIN_CANDIDATES_H_
+#define DGSEL_EXPLAIN_CANDIDATES_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "driver/selection.h"
+
+namespace dgsel {
+
+// The EBV row of group g's candidate at position i: once the lists are chosen (the solve was
+// optimal) the entry's own row; before, positions are in data-file order, group 2's rows
+// after group 1's.
+inline int32_t candidate_row(const RunTables& tables, bool chosen, int g, int32_t i) {
+  if (chosen) return tables.candidates.ebvrow[g][i];
+  return (g == 0 ? 0 : tables.params.ncand[0]) + i;
+}
+
+// The candidate's EBVs, trait 1 first.
+inline const double* candidate_ebv(const RunTables& tables, bool chosen, int g, int32_t i) {
+  const size_t row = static_cast<size_t>(candidate_row(tables, chosen, g, i));
+  return &tables.candidates.ebv[row * kMaxTraits];
+}
+
+}  // namespace dgsel
+
+#endif  // DGSEL_EXPLAIN_CANDIDATES_H_

@@ -1,0 +1,52 @@
+// Test helpers: a run's tables read from a data file's text as dgsel reads it, or laid out by
+// hand for a test that fills the candidates itself.
+#ifndef DGSEL_TESTS_RUN_TABLES_H_
+#define DGSEL_TESTS_RUN_TABLES_H_
+
+#include <array>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "driver/selection.h"
+
+namespace dgsel::testing {
+
+// The tables of the data file's text: read and checked, and when `solve` holds also solved
+// with the lists chosen.
+inline std::unique_ptr<RunTables> read_tables(std::string_view data_text, bool solve) {
+  auto tables = std::make_unique<RunTables>();
+  std::istringstream file{std::string(data_text)};
+  std::istringstream no_input;
+  std::ostringstream out;
+  std::ostringstream err;
+  Diagnostics diag(err);
+  Console console{no_input, out};
+  StreamLineSource data(file, "data.txt", diag);
+  if (solve) {
+    SolverContext solver{console, diag};
+    select_and_report(data, *tables, solver);
+  } else {
+    read_selection_data(data, *tables, console, diag);
+  }
+  return tables;
+}
+
+// Empty tables with the run's parameters, trait 1 the reference trait.
+inline std::unique_ptr<RunTables> blank_tables(int32_t lptype, int32_t ntrait,
+                                               std::array<int32_t, 2> ncand,
+                                               std::array<int32_t, 2> nsel) {
+  auto tables = std::make_unique<RunTables>();
+  RunParams& p = tables->params;
+  p.lptype = lptype;
+  p.ntrait = ntrait;
+  p.iref = 1;
+  p.ncand = ncand;
+  p.nsel = nsel;
+  return tables;
+}
+
+}  // namespace dgsel::testing
+
+#endif  // DGSEL_TESTS_RUN_TABLES_H_

@@ -1,0 +1,294 @@
+#!/usr/bin/env python3
+"""Checks a page that dgsel-explain wrote, as a browser shows it.
+
+    page_check.py --chromium PROGRAM --data FILE --csv FILE --page FILE --screenshot FILE
+
+The page must hold together as HTML and fetch nothing; headless Chromium must load it without
+a single console message (the page runs no script, so any message is the browser's complaint,
+a refused load above all); its DOM must hold one chart per trait and group besides the
+responses (and one per group for the index once the CSV has index values); and a screenshot
+of it must show text and the charts' colours. Before all that, a page that does fetch
+something must fail the same console check, so that the check is known to see.
+
+Uses the standard library only.
+"""
+
+import argparse
+import html.parser
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+VOID_ELEMENTS = {"meta", "br", "hr", "img", "input", "link", "wbr", "source", "area", "col"}
+FETCHING_ELEMENTS = {"script", "link", "img", "iframe", "object", "embed", "audio", "video",
+                     "image", "use", "source", "base"}
+FETCHING_ATTRIBUTES = {"src", "href", "srcset", "xlink:href", "action", "poster", "data"}
+
+
+class Failure(Exception):
+    pass
+
+
+class PageParser(html.parser.HTMLParser):
+    """Tag balance, the charts and whatever could fetch."""
+
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.open = []
+        self.problems = []
+        self.charts = 0
+        self.chart_titles = 0
+        self.awaiting_title = False
+        self.lang = None
+        self.charset = False
+        self.policy = None
+        self.style = ""
+        self.in_style = False
+
+    def handle_starttag(self, tag, attrs):
+        attributes = dict(attrs)
+        if tag == "html":
+            self.lang = attributes.get("lang")
+        if tag == "meta" and attributes.get("charset", "").lower() == "utf-8":
+            self.charset = True
+        if tag == "meta" and attributes.get("http-equiv") == "Content-Security-Policy":
+            self.policy = attributes.get("content", "")
+        if tag in FETCHING_ELEMENTS:
+            self.problems.append(f"<{tag}> element")
+        for name, value in attributes.items():
+            if name in FETCHING_ATTRIBUTES:
+                self.problems.append(f"{name}= attribute on <{tag}>")
+            if value and "url(" in value:
+                self.problems.append(f"url( in the {name} attribute of <{tag}>")
+        if tag == "svg":
+            classes = (attributes.get("class") or "").split()
+            if "chart" not in classes:
+                self.problems.append("an <svg> that is not a chart")
+            else:
+                self.charts += 1
+                if attributes.get("role") != "img" or not attributes.get("aria-label"):
+                    self.problems.append("a chart without role=img and an aria-label")
+                self.awaiting_title = True
+        elif self.awaiting_title:
+            self.awaiting_title = False
+            if tag == "title":
+                self.chart_titles += 1
+        if tag == "style":
+            self.in_style = True
+        if tag not in VOID_ELEMENTS:
+            self.open.append(tag)
+
+    def handle_startendtag(self, tag, attrs):
+        self.handle_starttag(tag, attrs)
+        if tag not in VOID_ELEMENTS:
+            self.open.pop()
+
+    def handle_endtag(self, tag):
+        if tag == "style":
+            self.in_style = False
+        if not self.open or self.open[-1] != tag:
+            self.problems.append(f"</{tag}> closes <{self.open[-1] if self.open else 'nothing'}>")
+            return
+        self.open.pop()
+
+    def handle_data(self, data):
+        if self.in_style:
+            self.style += data
+
+
+def check_source(page_bytes):
+    """The page's own bytes: UTF-8, Japanese, balanced, nothing fetched. Returns the charts."""
+    try:
+        text = page_bytes.decode("utf-8")
+    except UnicodeDecodeError as error:
+        raise Failure(f"the page is not UTF-8: {error}")
+    if not text.startswith("<!DOCTYPE html>"):
+        raise Failure("the page does not start with <!DOCTYPE html>")
+    parser = PageParser()
+    parser.feed(text)
+    parser.close()
+    problems = list(parser.problems)
+    if parser.open:
+        problems.append(f"left open: {parser.open}")
+    if parser.lang != "ja":
+        problems.append(f"lang is {parser.lang!r}, not 'ja'")
+    if not parser.charset:
+        problems.append("no <meta charset=\"utf-8\">")
+    if parser.policy is None or "default-src 'none'" not in parser.policy:
+        problems.append("no Content-Security-Policy of default-src 'none'")
+    for fetching in ("url(", "@import"):
+        if fetching in parser.style:
+            problems.append(f"{fetching} in the style sheet")
+    if parser.chart_titles != parser.charts:
+        problems.append(f"{parser.charts - parser.chart_titles} charts without a <title> first")
+    if problems:
+        raise Failure("the page's source: " + "; ".join(problems))
+    return parser.charts
+
+
+def expected_charts(data_path, csv_path):
+    """Responses, a histogram per trait and group, and the index per group once found."""
+    with open(data_path, encoding="ascii", errors="replace") as data:
+        lines = [line.split() for line in data if line.split()]
+    lptype = int(lines[0][0])
+    ntrait = int(lines[1][0])
+    groups = 2 if lptype == 0 else 1
+    with open(csv_path, encoding="ascii") as csv:
+        csv.readline()
+        first = csv.readline().rstrip("\r\n").split(",")
+    index_found = len(first) > 5 and first[5] != ""
+    return 1 + ntrait * groups + (groups if index_found else 0)
+
+
+class Chromium:
+    """Headless runs, each with a fresh profile; console messages come on standard error."""
+
+    def __init__(self, program):
+        self.program = program
+
+    def run(self, url, *actions):
+        profile = tempfile.mkdtemp(prefix="page-check-profile-")
+        command = [self.program, "--headless", "--disable-gpu", "--disable-quic",
+                   "--no-first-run", "--disable-background-networking",
+                   "--disable-component-update", "--disable-sync",
+                   f"--user-data-dir={profile}", "--enable-logging=stderr", "--v=0",
+                   "--hide-scrollbars", *actions, url]
+        if os.geteuid() == 0:
+            command.insert(1, "--no-sandbox")  # Chromium's sandbox refuses to run as root
+        try:
+            done = subprocess.run(command, capture_output=True, timeout=120)
+        finally:
+            shutil.rmtree(profile, ignore_errors=True)
+        if done.returncode != 0:
+            raise Failure(f"chromium exited with {done.returncode}: "
+                          + done.stderr.decode(errors="replace")[-2000:])
+        messages = [line for line in done.stderr.decode(errors="replace").splitlines()
+                    if ":CONSOLE" in line]
+        return done.stdout.decode("utf-8", errors="replace"), messages
+
+
+def check_control(chromium):
+    """A page under the same policy that loads an image must give a console message."""
+    with tempfile.TemporaryDirectory(prefix="page-check-control-") as folder:
+        path = os.path.join(folder, "control.html")
+        with open(path, "w", encoding="utf-8") as page:
+            page.write("<!DOCTYPE html><html lang=\"ja\"><head><meta charset=\"utf-8\">"
+                       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src "
+                       "'none'; style-src 'unsafe-inline'\"><title>control</title></head>"
+                       "<body><p>対照</p><img alt=\"\" src=\"missing.png\"></body></html>\n")
+        _, messages = chromium.run("file://" + path, "--dump-dom")
+    if not messages:
+        raise Failure("the control page's refused load gave no console message: "
+                      "this Chromium's console messages are not seen")
+
+
+def png_pixels(path):
+    """Width, height, channels and the unfiltered rows of an 8-bit RGB or RGBA PNG."""
+    with open(path, "rb") as image:
+        data = image.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise Failure(f"{path} is not a PNG")
+    at, chunks = 8, []
+    while at < len(data):
+        (length,) = struct.unpack(">I", data[at:at + 4])
+        kind = data[at + 4:at + 8]
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+        elif kind == b"IDAT":
+            chunks.append(body)
+        at += 12 + length
+    if depth != 8 or colour not in (2, 6):
+        raise Failure(f"unexpected PNG format: depth {depth}, colour type {colour}")
+    channels = 3 if colour == 2 else 4
+    raw = zlib.decompress(b"".join(chunks))
+    stride = width * channels
+    rows, previous = [], bytes(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        if kind == 1:
+            for i in range(channels, stride):
+                line[i] = (line[i] + line[i - channels]) & 255
+        elif kind == 2:
+            line = bytearray((a + b) & 255 for a, b in zip(line, previous))
+        elif kind == 3:
+            for i in range(stride):
+                left = line[i - channels] if i >= channels else 0
+                line[i] = (line[i] + ((left + previous[i]) >> 1)) & 255
+        elif kind == 4:
+            for i in range(stride):
+                a = line[i - channels] if i >= channels else 0
+                b = previous[i]
+                c = previous[i - channels] if i >= channels else 0
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line))
+        previous = line
+    return width, height, channels, rows
+
+
+def check_screenshot(path):
+    """Not blank: enough of it is not white, dark text is there, and so is the charts' orange."""
+    width, height, channels, rows = png_pixels(path)
+    total = width * height
+    coloured = dark = orange = 0
+    for row in rows:
+        for x in range(0, width * channels, channels):
+            r, g, b = row[x], row[x + 1], row[x + 2]
+            if r < 245 or g < 245 or b < 245:
+                coloured += 1
+            if r + g + b < 200:
+                dark += 1
+            if r > 180 and 70 < g < 170 and b < 110:
+                orange += 1
+    figures = f"{coloured / total:.1%} not white, {dark / total:.2%} dark, " \
+              f"{orange / total:.2%} orange"
+    if coloured < 0.03 * total or dark < 0.002 * total or orange < 0.001 * total:
+        raise Failure(f"the screenshot {path} looks blank: {figures}")
+    return figures
+
+
+def main():
+    arguments = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    arguments.add_argument("--chromium", default="chromium")
+    arguments.add_argument("--data", required=True)
+    arguments.add_argument("--csv", required=True)
+    arguments.add_argument("--page", required=True)
+    arguments.add_argument("--screenshot", required=True)
+    arguments.add_argument("--window-size", default="1280,2600")
+    options = arguments.parse_args()
+    chromium = Chromium(options.chromium)
+    try:
+        check_control(chromium)
+        with open(options.page, "rb") as page:
+            charts = check_source(page.read())
+        expected = expected_charts(options.data, options.csv)
+        if charts != expected:
+            raise Failure(f"the page's source has {charts} charts, not {expected}")
+        url = "file://" + os.path.abspath(options.page)
+        dom, messages = chromium.run(url, "--dump-dom")
+        _, shot_messages = chromium.run(url, f"--screenshot={os.path.abspath(options.screenshot)}",
+                                        f"--window-size={options.window_size}")
+        messages += shot_messages
+        if messages:
+            raise Failure("console messages:\n" + "\n".join(messages))
+        in_dom = dom.count('<svg class="chart"')
+        if in_dom != expected:
+            raise Failure(f"the browser's DOM has {in_dom} charts, not {expected}")
+        figures = check_screenshot(options.screenshot)
+    except Failure as failure:
+        print(f"page_check: {options.page}: {failure}", file=sys.stderr)
+        return 1
+    print(f"page_check: {options.page}: {expected} charts, no console message, "
+          f"screenshot {options.screenshot} ({figures})")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Renders dgsel-explain's page of every example in headless Chromium and checks it there
+# (tools/page_check.py says what). Installs Chromium, the Japanese fonts and Python 3 when
+# missing, and builds dgsel-explain in ./build (BUILD_DIR) if it is not there. The pages and
+# their screenshots stay in $BUILD_DIR/page-check.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+need=()
+command -v chromium >/dev/null 2>&1 || need+=(chromium)
+dpkg -s fonts-noto-cjk >/dev/null 2>&1 || need+=(fonts-noto-cjk)
+command -v python3 >/dev/null 2>&1 || need+=(python3)
+if ((${#need[@]})); then
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}"
+fi
+if ! fc-list :lang=ja family | grep -q .; then
+  echo "page_check: no Japanese font is installed" >&2
+  exit 1
+fi
+
+build=${BUILD_DIR:-build}
+if [[ ! -x "$build/dgsel-explain" ]]; then
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release
+  cmake --build "$build" -j"$(nproc)" --target dgsel-explain
+fi
+out="$build/page-check"
+rm -rf "$out"
+mkdir -p "$out"
+
+for data in examples/*.txt; do
+  name=$(basename "$data" .txt)
+  "$build/dgsel-explain" "$data" --html "$out/$name.html" --csv "$out/$name.csv" >/dev/null
+  python3 tools/page_check.py --data "$data" --csv "$out/$name.csv" --page "$out/$name.html" \
+    --screenshot "$out/$name.png"
+done
