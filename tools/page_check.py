@@ -234,10 +234,11 @@ def png_pixels(path):
 
 
 def check_screenshot(path):
-    """Not blank: enough of it is not white, dark text is there, and so is the charts' orange."""
+    """Not blank: enough of it is not white, dark text is there, and so are the charts' accent
+    colours: the marked animals' orange, or the nearest reachable response's blue."""
     width, height, channels, rows = png_pixels(path)
     total = width * height
-    coloured = dark = orange = 0
+    coloured = dark = accent = 0
     for row in rows:
         for x in range(0, width * channels, channels):
             r, g, b = row[x], row[x + 1], row[x + 2]
@@ -245,11 +246,13 @@ def check_screenshot(path):
                 coloured += 1
             if r + g + b < 200:
                 dark += 1
-            if r > 180 and 70 < g < 170 and b < 110:
-                orange += 1
+            orange = r > 180 and 70 < g < 170 and b < 110
+            blue = r < 60 and 80 < g < 150 and b > 150
+            if orange or blue:
+                accent += 1
     figures = f"{coloured / total:.1%} not white, {dark / total:.2%} dark, " \
-              f"{orange / total:.2%} orange"
-    if coloured < 0.03 * total or dark < 0.002 * total or orange < 0.001 * total:
+              f"{accent / total:.2%} accent"
+    if coloured < 0.03 * total or dark < 0.002 * total or accent < 0.0005 * total:
         raise Failure(f"the screenshot {path} looks blank: {figures}")
     return figures
 

@@ -284,11 +284,13 @@ void append_diagnosis_tables(std::string& out, const Explanation& e, std::span<c
   std::string give_way;
   for (int32_t t = 0; t < e.ntrait; ++t) {
     const TraitFigures& f = e.traits[t];
+    // A deviation within the auxiliary LP's rounding is none.
+    const bool gives_way = std::fabs(f.deviation) > 1e-6 * sd[t];
     append_row(out, trait_name(t),
                {number_cell(f.dgain), number_cell(f.reachable_low), number_cell(f.reachable_high),
                 number_cell(f.candidate_mean), found ? number_cell(f.nearest) : no_cell(),
-                found ? number_cell(f.deviation) : no_cell()});
-    if (std::fabs(f.deviation) > 1e-6 * sd[t]) {
+                found ? number_cell(gives_way ? f.deviation : 0.0) : no_cell()});
+    if (gives_way) {
       if (!give_way.empty()) give_way += ", ";
       give_way += trait_name(t);
     }
@@ -305,9 +307,14 @@ void append_diagnosis_tables(std::string& out, const Explanation& e, std::span<c
   append_paragraph(out, "最も近い到達可能な方向: 希望改良量の " + figure(e.diagnosis.multiple) +
                             " 倍との距離 (各形質の EBV の標準偏差を単位とする偏差の和) は " +
                             figure(e.diagnosis.distance) + " です。");
-  append_paragraph(out, "代わりに試す希望改良量: " + trait_list(e, [&](int32_t t) {
-                          return e.traits[t].nearest;
-                        }) + " (この方向なら到達できます)。");
+  if (e.diagnosis.suggested) {
+    append_paragraph(out, "代わりに試す希望改良量: " + trait_list(e, [&](int32_t t) {
+                            return e.traits[t].suggested_gain;
+                          }) + " (dgsel で解けることを確かめた値です)。");
+  } else {
+    append_paragraph(out, "解けることを確かめた代わりの希望改良量は見つかりませんでした。",
+                     "notice warn");
+  }
   append_paragraph(out, give_way.empty() ? "譲る必要のある形質はありません。"
                                          : "譲る必要のある形質: " + give_way + "。");
 }

@@ -236,8 +236,18 @@ TEST(Page, InfeasibleRunShowsTheReachAndWhatToTry) {
   e.traits[2].deviation = 0.375;
   page = render_page(*run.tables, e);
   EXPECT_NE(page.find("希望改良量の 0.5 倍との距離"), std::string::npos);
-  EXPECT_NE(page.find("代わりに試す希望改良量: 0.5, 0.125, 0.375"), std::string::npos);
+  EXPECT_NE(page.find("解けることを確かめた代わりの希望改良量は見つかりませんでした"),
+            std::string::npos);
   EXPECT_NE(page.find("譲る必要のある形質: 形質2, 形質3。"), std::string::npos);
+
+  // The checked gains to try instead, as the summary prints them.
+  e.diagnosis.suggested = true;
+  e.traits[0].suggested_gain = 1;
+  e.traits[1].suggested_gain = 0.25;
+  e.traits[2].suggested_gain = 0.75;
+  page = render_page(*run.tables, e);
+  EXPECT_NE(page.find("代わりに試す希望改良量: 1, 0.25, 0.75 (dgsel で解けることを確かめた値です)"),
+            std::string::npos);
 }
 
 // The largest run: 40000 and 60000 candidates with 20 traits, lists and index filled by hand.
