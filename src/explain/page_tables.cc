@@ -138,7 +138,7 @@ bool within(double residual) { return residual <= SolutionCheck::kTolerance; }
 void append_run_table(std::string& out, const Explanation& e) {
   open_table(out, "実行", {"項目", "値"});
   append_row(out, "データファイル", {text_cell(file_name_utf8(e.data_file))});
-  append_row(out, "LP型",
+  append_row(out, "LPの種類",
              {text_cell(e.lptype == 0 ? "0: ♂と♀の2群" : std::to_string(e.lptype) + ": 1群")});
   append_row(out, "形質数", {text_cell(std::to_string(e.ntrait))});
   append_row(out, "希望改良量",
@@ -178,7 +178,7 @@ void append_trait_table(std::string& out, const Explanation& e) {
   }
   close_table(out);
   append_paragraph(out,
-                   "反応と平均は EBV の基準からの値で、LP型0では♂と♀の平均です。比は基準形質"
+                   "反応と平均は EBV の基準からの値で、LPの種類 0 では♂と♀の平均です。比は基準形質"
                    "の値に対する比です。方向の誤差 = 選抜個体の平均 − 基準形質の選抜個体の平均 "
                    "× 希望の比。選抜差 = 選抜個体の平均 − 全候補個体の平均 (dgsel "
                    "の報告の選抜差)。",
@@ -298,7 +298,7 @@ void append_diagnosis_tables(std::string& out, const Explanation& e, std::span<c
   close_table(out);
   append_paragraph(out,
                    "到達できる範囲は、その形質だけで並べた各群の上位と下位の選抜数の個体が与える"
-                   "反応です (LP型0では♂と♀の平均)。",
+                   "反応です (LPの種類 0 では♂と♀の平均)。",
                    "note");
   if (!found) {
     append_paragraph(out, "最も近い到達可能な方向は求められませんでした。", "notice warn");

@@ -85,7 +85,7 @@ void line(std::string& out, std::string_view text) {
 
 void run_lines(const Explanation& e, std::string& out) {
   line(out, "dgsel-explain: " + e.data_file);
-  std::string run = "LP型 " + count(e.lptype) + (e.lptype == 0 ? " (雄・雌の2群)" : " (1群)") +
+  std::string run = "LPの種類 " + count(e.lptype) + (e.lptype == 0 ? " (雄・雌の2群)" : " (1群)") +
                     "  形質数 " + count(e.ntrait) + "  基準形質 " + count(e.iref) + "  ";
   run += per_group(e, [&](int g) {
     return count(e.groups[g].ncand) + "頭から " + count(e.groups[g].nsel) + "頭";

@@ -79,8 +79,9 @@ TEST(Summary, OptimalRunShowsTheFiguresAndTheIndex) {
   const std::vector<std::string> lines = lines_of(render_summary(run.explanation));
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[0], "dgsel-explain: known.txt");
-  EXPECT_EQ(lines[1],
-            "LP型 0 (雄・雌の2群)  形質数 3  基準形質 1  雄 4頭から 2頭 / 雌 4頭から 2頭を選抜");
+  EXPECT_EQ(
+      lines[1],
+      "LPの種類 0 (雄・雌の2群)  形質数 3  基準形質 1  雄 4頭から 2頭 / 雌 4頭から 2頭を選抜");
   EXPECT_EQ(lines[2].rfind("反復回数 第1段階 ", 0), 0u) << lines[2];
   for (const char* wanted : {
            " 形質 希望改良量     LP反応       LP比     希望比   選抜平均   方向誤差     選抜差 "
