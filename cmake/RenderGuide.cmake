@@ -1,6 +1,7 @@
 # Renders the Markdown guide with cmark into one HTML page: the page's head (styles inline),
 # then the rendered body. Run as: cmake -DCMARK=... -DSOURCE=... -DHEAD=... -DOUTPUT=... -P
-execute_process(COMMAND ${CMARK} --smart ${SOURCE} OUTPUT_VARIABLE body RESULT_VARIABLE status)
+# --unsafe keeps the guide's own HTML tables, which CommonMark has no syntax for.
+execute_process(COMMAND ${CMARK} --smart --unsafe ${SOURCE} OUTPUT_VARIABLE body RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmark failed on ${SOURCE}")
 endif()

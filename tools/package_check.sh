@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the packages (tools/package.sh) and checks them as a user gets them:
 #   - the Debian package passes lintian without errors, unpacks into an empty root, its dgsel
-#     runs the installed example to the Linux build's report, and man renders both pages;
+#     runs the installed example to the Linux build's report, man renders both pages, and its
+#     guide opens in headless Chromium without a console message;
 #   - the ZIP unpacks into an empty folder, where dgsel.exe runs the shipped example under Wine
 #     to the same report byte for byte and dgsel-explain.exe answers --version;
 #   - the installer installs silently under Wine into Program Files, its dgsel.exe runs, and its
@@ -13,7 +14,7 @@ root=$PWD
 
 # shellcheck source=tools/need-packages.sh
 . tools/need-packages.sh
-need_packages lintian man-db unzip wine wine64
+need_packages lintian man-db unzip wine wine64 chromium fonts-noto-cjk python3
 
 tools/package.sh
 version=$(sed -n 's/^project(dgsel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -48,7 +49,8 @@ for page in dgsel dgsel-explain; do
     exit 1
   }
 done
-test -s "$work/deb/usr/share/doc/dgsel/guide.html"
+echo "== the guide, in headless Chromium"
+python3 tools/page_check.py --plain --page "$work/deb/usr/share/doc/dgsel/guide.html"
 
 echo "== the ZIP, under Wine"
 mkdir "$work/zip"

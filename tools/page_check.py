@@ -2,13 +2,16 @@
 """Checks a page that dgsel-explain wrote, as a browser shows it.
 
     page_check.py --chromium PROGRAM --data FILE --csv FILE --page FILE --screenshot FILE
+    page_check.py --chromium PROGRAM --plain --page FILE
+
 
 The page must hold together as HTML and fetch nothing; headless Chromium must load it without
 a single console message (the page runs no script, so any message is the browser's complaint,
 a refused load above all); its DOM must hold one chart per trait and group besides the
 responses (and one per group for the index once the CSV has index values); and a screenshot
 of it must show text and the charts' colours. Before all that, a page that does fetch
-something must fail the same console check, so that the check is known to see.
+something must fail the same console check, so that the check is known to see. A plain
+page (--plain: the user's guide) is checked for the same but has no charts to count.
 
 Uses the standard library only.
 """
@@ -257,18 +260,36 @@ def check_screenshot(path):
     return figures
 
 
+def check_plain(chromium, path):
+    """A page without charts: sound and fetching nothing, loaded without a console message."""
+    with open(path, "rb") as page:
+        charts = check_source(page.read())
+    if charts:
+        raise Failure(f"a plain page with {charts} charts")
+    _, messages = chromium.run("file://" + os.path.abspath(path), "--dump-dom")
+    if messages:
+        raise Failure("console messages:\n" + "\n".join(messages))
+    print(f"page_check: {path}: no console message")
+    return 0
+
+
 def main():
     arguments = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     arguments.add_argument("--chromium", default="chromium")
-    arguments.add_argument("--data", required=True)
-    arguments.add_argument("--csv", required=True)
+    arguments.add_argument("--plain", action="store_true")
+    arguments.add_argument("--data")
+    arguments.add_argument("--csv")
     arguments.add_argument("--page", required=True)
-    arguments.add_argument("--screenshot", required=True)
+    arguments.add_argument("--screenshot")
     arguments.add_argument("--window-size", default="1280,2600")
     options = arguments.parse_args()
+    if not options.plain and not (options.data and options.csv and options.screenshot):
+        arguments.error("--data, --csv and --screenshot are needed unless --plain")
     chromium = Chromium(options.chromium)
     try:
         check_control(chromium)
+        if options.plain:
+            return check_plain(chromium, options.page)
         with open(options.page, "rb") as page:
             charts = check_source(page.read())
         expected = expected_charts(options.data, options.csv)
