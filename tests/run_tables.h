@@ -4,14 +4,27 @@
 #define DGSEL_TESTS_RUN_TABLES_H_
 
 #include <array>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "driver/selection.h"
 
 namespace dgsel::testing {
+
+#ifdef DGSEL_SOURCE_DIR
+// The text of a shipped example data file (examples/NAME).
+inline std::string example_file(std::string_view name) {
+  std::ifstream file(std::string(DGSEL_SOURCE_DIR "/examples/") + std::string(name),
+                     std::ios::binary);
+  if (!file) throw std::runtime_error("cannot read examples/" + std::string(name));
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+#endif
 
 // The tables of the data file's text: read and checked, and when `solve` holds also solved
 // with the lists chosen.

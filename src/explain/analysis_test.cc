@@ -17,7 +17,6 @@ namespace {
 
 using testing::explain_generated;
 using testing::explain_text;
-using testing::ExplainedRun;
 
 TEST(Analysis, RunParametersAndDesiredRatios) {
   auto tables = std::make_unique<RunTables>();

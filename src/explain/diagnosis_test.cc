@@ -15,50 +15,33 @@
 #include "explain/analysis.h"
 #include "explain/columns.h"
 #include "explain/reach.h"
-#include "explain/test_solver.h"
+#include "explain/test_run.h"
+#include "run_tables.h"
 #include "textio/source.h"
 
 namespace dgsel {
 namespace {
 
-// A data file read and solved as dgsel-explain does it: the solve carries on past a failure.
-struct SolvedRun {
-  explicit SolvedRun(const std::string& data) {
-    std::istringstream file(data);
-    StreamLineSource source(file, "data.txt", quiet.diag);
-    read_selection_data(source, *tables, quiet.console, quiet.diag);
-    quiet.context.stats = &stats;
-    quiet.context.stop_on_failure = false;
-    solve_selection_lp(*tables, quiet.context);
-  }
-
-  testing::QuietSolver quiet;
-  std::unique_ptr<RunTables> tables = std::make_unique<RunTables>();
-  SolverStats stats;
-};
-
-// The same, diagnosed.
+// A data file explained as dgsel-explain explains it; the section rendered for an infeasible
+// run.
 struct DiagnosedRun {
   Explanation explanation;
-  std::string section;  // render_diagnosis, for an infeasible run
+  std::string section;
 };
 
 DiagnosedRun diagnose(const std::string& data) {
-  SolvedRun solved(data);
-  DiagnosedRun run;
-  run.explanation.stats = solved.stats;
-  run.explanation.outcome = solved.stats.outcome;
-  analyse_run(*solved.tables, run.explanation);
+  const ExplainedRun run = testing::explain_text(data);
+  DiagnosedRun diagnosed{run.explanation, {}};
   if (run.explanation.outcome == SolveOutcome::kInfeasible) {
-    diagnose_infeasible(*solved.tables, run.explanation, solved.quiet.console, solved.quiet.diag);
-    run.section = render_diagnosis(run.explanation);
+    diagnosed.section = render_diagnosis(run.explanation);
   }
-  EXPECT_EQ(solved.quiet.err.str(), "");
-  return run;
+  return diagnosed;
 }
 
 // How dgsel's solve of a data file ends.
-SolveOutcome solved_outcome(const std::string& data) { return SolvedRun(data).stats.outcome; }
+SolveOutcome solved_outcome(const std::string& data) {
+  return testing::explain_text(data).explanation.outcome;
+}
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
@@ -258,9 +241,7 @@ TEST(Diagnosis, TraitWhoseEbvsAreAllEqualCountsItsDeviationAsItStands) {
 // The example file: a herd whose marbling EBVs all lie above the base, with no gain asked for
 // marbling.
 TEST(Diagnosis, InfeasibleExampleGivesWayOnMarblingAndItsSuggestionSolves) {
-  std::ifstream file(DGSEL_SOURCE_DIR "/examples/infeasible.txt", std::ios::binary);
-  ASSERT_TRUE(file) << "examples/infeasible.txt";
-  const std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::string data = testing::example_file("infeasible.txt");
   const DiagnosedRun run = diagnose(data);
   const Explanation& e = run.explanation;
   ASSERT_EQ(e.outcome, SolveOutcome::kInfeasible);

@@ -7,11 +7,9 @@
 #include <vector>
 
 #include "driver/selection.h"
-#include "explain/analysis.h"
 #include "explain/csv.h"
-#include "explain/diagnosis.h"
+#include "explain/explained_run.h"
 #include "explain/explanation.h"
-#include "explain/index.h"
 #include "explain/page.h"
 #include "explain/summary.h"
 #include "explain/text.h"
@@ -53,22 +51,13 @@ void print(Console& console, std::string_view text) {
 void explain(const ExplainOptions& options, Console& console, Diagnostics& diag,
              CaughtConsole& caught) {
   const auto start = Clock::now();
-  const auto tables =
-      needing_memory(diag, "the run's tables", [] { return std::make_unique<RunTables>(); });
   const auto data = needing_memory(diag, "the data file's lines", [&] {
     return std::make_unique<FileLineSource>(options.data_file, diag);
   });
-  read_selection_data(*data, *tables, caught.console, diag);
-
-  Explanation explanation;
+  ExplainedRun run;
+  read_and_solve(*data, run, caught.console, diag);
+  Explanation& explanation = run.explanation;
   explanation.data_file = options.data_file;
-  std::vector<int32_t> final_basis;
-  SolverContext solver{caught.console, diag};
-  solver.stats = &explanation.stats;
-  solver.stop_on_failure = false;
-  solver.final_basis = &final_basis;
-  solve_selection_lp(*tables, solver);
-  explanation.outcome = explanation.stats.outcome;
   const std::string message = caught.take();
   explanation.solver_message = console_lines_to_utf8(message);
   // An overflow is a data check: dgsel's message alone, as for the others.
@@ -76,26 +65,21 @@ void explain(const ExplainOptions& options, Console& console, Diagnostics& diag,
     print(console, sjis_for_console(message));
     return;
   }
-
-  const bool solved = explanation.outcome == SolveOutcome::kOptimal;
-  if (solved) choose_all_selected(*tables);
-  analyse_run(*tables, explanation);
-  if (solved) explanation.index = selection_index(*tables, final_basis);
-  if (explanation.outcome == SolveOutcome::kInfeasible) {
-    diagnose_infeasible(*tables, explanation, caught.console, diag);
-    caught.take();
-  }
+  find_figures(run, caught.console, diag);
+  caught.take();
   explanation.seconds = std::chrono::duration<double>(Clock::now() - start).count();
 
+  const RunTables& tables = *run.tables;
+  const bool solved = explanation.outcome == SolveOutcome::kOptimal;
   print(console, utf8_for_console(render_summary(explanation)));
   if (!options.csv_file.empty()) {
-    write_output(options.csv_file, render_csv(*tables, explanation), diag);
+    write_output(options.csv_file, render_csv(tables, explanation), diag);
   }
   if (!options.html_file.empty()) {
-    write_output(options.html_file, render_page(*tables, explanation), diag);
+    write_output(options.html_file, render_page(tables, explanation), diag);
   }
   if (!options.report_file.empty() && solved) {
-    write_output(options.report_file, render_report(report_input(*tables)), diag);
+    write_output(options.report_file, render_report(report_input(*run.tables)), diag);
   }
 }
 

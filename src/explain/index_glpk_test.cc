@@ -14,7 +14,6 @@ namespace dgsel {
 namespace {
 
 using testing::explain_generated;
-using testing::ExplainedRun;
 
 struct GlpkDuals {
   std::vector<double> row;     // per row of the selection LP

@@ -13,7 +13,6 @@ namespace {
 
 using testing::explain_generated;
 using testing::explain_text;
-using testing::ExplainedRun;
 
 // LPs whose optimum is truncation selection on a known index, built so that the candidates
 // above the threshold, those on it (which take the shares the LP's rows then fix) and those

@@ -15,13 +15,7 @@ namespace {
 
 // The example LP type 0 file: dgsel's report gives 1106 and 1102 (males), 2201 and 2207
 // (females) shares strictly between 0 and the upper share.
-constexpr const char* kExample =
-    "0\n3\n1.0 0.5 0.0\n6 7 2 3\n"
-    "1101 12.50 3.20 -0.45\n1102 -8.30 1.10 0.60\n1103 25.10 -2.40 0.15\n"
-    "1104 3.70 6.80 -0.90\n1105 -15.20 -4.60 0.35\n1106 6.40 0.90 0.25\n"
-    "2201 9.80 -1.50 0.10\n2202 -11.60 2.70 -0.30\n2203 20.93 4.10 0.55\n"
-    "2204 -4.20 -3.30 -0.65\n2205 2.90 5.60 0.20\n2206 -20.40 -0.80 -0.10\n"
-    "2207 14.70 1.90 -0.75\n";
+const std::string kExample = testing::example_file("lptype0.txt");
 
 // The example read, and solved with its lists chosen when `solve` holds (otherwise read
 // only, as for a run whose solve failed).

@@ -1,5 +1,5 @@
-// Tests' runs of dgsel-explain's figures: a data file's text read, solved and chosen as the
-// program does it, then analysed, with the index of an optimal solve.
+// Tests' runs of dgsel-explain: a data file's text, or a generated one, explained as the
+// program explains it.
 #ifndef DGSEL_EXPLAIN_TEST_RUN_H_
 #define DGSEL_EXPLAIN_TEST_RUN_H_
 
@@ -11,19 +11,12 @@
 #include <vector>
 
 #include "driver/selection.h"
-#include "explain/analysis.h"
+#include "explain/explained_run.h"
 #include "explain/explanation.h"
-#include "explain/index.h"
 #include "explain/text.h"
 #include "tools/datagen.h"
 
 namespace dgsel::testing {
-
-struct ExplainedRun {
-  std::unique_ptr<RunTables> tables = std::make_unique<RunTables>();
-  std::vector<int32_t> final_basis;
-  Explanation explanation;
-};
 
 // A console and diagnostics in memory: what a run prints stays in `printed`.
 struct QuietConsole {
@@ -34,25 +27,16 @@ struct QuietConsole {
   Console console{no_input, printed};
 };
 
-// Stops the test's run (RunStopped) when the data fail a check.
+// A data file's text explained as the program explains it. Stops the test's run
+// (RunStopped) when the data fail a check.
 inline ExplainedRun explain_text(const std::string& data_file) {
   ExplainedRun run;
   QuietConsole quiet;
   std::istringstream file(data_file);
   StreamLineSource data(file, "data.txt", quiet.diag);
-  read_selection_data(data, *run.tables, quiet.console, quiet.diag);
-  Explanation& e = run.explanation;
-  SolverContext solver{quiet.console, quiet.diag};
-  solver.stats = &e.stats;
-  solver.stop_on_failure = false;
-  solver.final_basis = &run.final_basis;
-  solve_selection_lp(*run.tables, solver);
-  e.outcome = e.stats.outcome;
-  e.solver_message = sjis_to_utf8(quiet.printed.str());
-  const bool optimal = e.outcome == SolveOutcome::kOptimal;
-  if (optimal) choose_all_selected(*run.tables);
-  analyse_run(*run.tables, e);
-  if (optimal) e.index = selection_index(*run.tables, run.final_basis);
+  read_and_solve(data, run, quiet.console, quiet.diag);
+  run.explanation.solver_message = console_lines_to_utf8(quiet.printed.str());
+  find_figures(run, quiet.console, quiet.diag);
   return run;
 }
 
