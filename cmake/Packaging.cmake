@@ -17,7 +17,9 @@ file(MAKE_DIRECTORY ${generated})
 # them from the folder that holds `examples`.
 set(example_files
     ${PROJECT_SOURCE_DIR}/examples/lptype0.txt ${PROJECT_SOURCE_DIR}/examples/lptype0.answers
-    ${PROJECT_SOURCE_DIR}/examples/lptype1.txt ${PROJECT_SOURCE_DIR}/examples/lptype1.answers)
+    ${PROJECT_SOURCE_DIR}/examples/lptype1.txt ${PROJECT_SOURCE_DIR}/examples/lptype1.answers
+    ${PROJECT_SOURCE_DIR}/examples/infeasible.txt
+    ${PROJECT_SOURCE_DIR}/examples/infeasible.answers)
 
 if(WIN32)
   # One folder holds everything: a user unpacks it and runs the programs there.
