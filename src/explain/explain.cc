@@ -120,7 +120,7 @@ int explain_main(int argc, const char* const* argv, std::ostream& out, std::ostr
   // Checked before anything is read, so that a refused report costs nothing and changes
   // nothing.
   if (!options.report_file.empty() && !options.force && path_exists(options.report_file)) {
-    err << "dgsel-explain: " << options.report_file
+    err << "dgsel-explain: " << shown_name(options.report_file)
         << " exists; add --force to replace it (see dgsel-explain --help)\n";
     return 2;
   }

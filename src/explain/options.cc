@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "textio/diag.h"
+
 namespace dgsel {
 namespace {
 
@@ -38,7 +40,8 @@ Request parse_options(int argc, const char* const* argv, ExplainOptions& options
     out << app.version() << '\n';
     return Request::kFinished;
   } catch (const CLI::ParseError& e) {
-    err << "dgsel-explain: " << e.what() << " (see dgsel-explain --help)\n";
+    // The one line names what was typed with its control bytes shown, as diagnostics do.
+    err << "dgsel-explain: " << shown_name(e.what()) << " (see dgsel-explain --help)\n";
     return Request::kUsageError;
   }
   return Request::kRun;

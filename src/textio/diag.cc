@@ -33,27 +33,12 @@ std::string_view level_word(int level) {
   return "fatal";
 }
 
-// Writes a file name with its control bytes as \xNN.
-void write_name(std::ostream& err, std::string_view name) {
-  constexpr char kHex[] = "0123456789ABCDEF";
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7f) {
-      err << c;
-    } else {
-      const char escaped[] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xf]};
-      err.write(escaped, sizeof escaped);
-    }
-  }
-}
-
 void print_line(Diagnostics& diag, int level, std::string_view what, std::string_view file,
                 std::string_view reason) {
   std::ostream& err = *diag.err;
   err << "dgsel: " << level_word(level) << " (" << level << "): " << what;
   if (!file.empty() || !reason.empty()) {
-    err << ": ";
-    write_name(err, file);
+    err << ": " << shown_name(file);
   }
   if (!reason.empty()) err << ": " << reason;
   err << '\n';
@@ -65,6 +50,21 @@ void raise_status(Diagnostics& diag, int level) {
 }
 
 }  // namespace
+
+std::string shown_name(std::string_view name) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  std::string shown;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7f) {
+      shown += c;
+    } else {
+      const char escaped[] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xf]};
+      shown.append(escaped, sizeof escaped);
+    }
+  }
+  return shown;
+}
 
 void report(Diagnostics& diag, DiagKind kind, std::string_view file, std::string_view reason) {
   const int index = static_cast<int>(kind);

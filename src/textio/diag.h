@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 namespace dgsel {
@@ -60,6 +61,10 @@ struct Diagnostics {
 // own entry, fatal(), which never returns; given one, report() goes there.
 void report(Diagnostics& diag, DiagKind kind, std::string_view file = {},
             std::string_view reason = {});
+
+// A file name as a diagnostic shows it: bytes below 0x20 and 0x7F as \xNN, so that the name
+// cannot send control sequences to the user's terminal; every other byte as it is.
+std::string shown_name(std::string_view name);
 
 // Reports a diagnostic of a fatal kind and stops the run (throws RunStopped).
 [[noreturn]] void fatal(Diagnostics& diag, DiagKind kind, std::string_view file = {},
