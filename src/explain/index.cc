@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "lp/kernels.h"
+#include "lp/constants.h"
 
 namespace dgsel {
 namespace {
