@@ -28,7 +28,7 @@ namespace {
 // cycle until the limit; the program gets there in well under a second, but these
 // instrumented builds run some 20 times slower, and it is the message at the limit that
 // matters here, not how long the cycle ran. Honest LPs of inputs this small need far fewer.
-constexpr int32_t kIterationsPerRow = 1000;
+constexpr int32_t kFuzzIterationsPerRow = 1000;
 
 [[noreturn]] void fail(const char* what, const std::string& detail) {
   std::fprintf(stderr, "run_fuzz: %s\n%s\n", what, detail.c_str());
@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ostringstream err;
   Diagnostics diag(err);
   Console console{console_in, console_out};
-  SolverContext solver{.console = console, .diag = diag, .iterations_per_row = kIterationsPerRow};
+  SolverContext solver{.console = console, .diag = diag, .iterations_per_row = kFuzzIterationsPerRow};
   StreamLineSource source(file, "data.txt", diag);
   static RunTables* const tables = new RunTables();
 
