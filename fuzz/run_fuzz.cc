@@ -121,7 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ostringstream err;
   Diagnostics diag(err);
   Console console{console_in, console_out};
-  SolverContext solver{.console = console, .diag = diag, .iterations_per_row = kFuzzIterationsPerRow};
+  SolverContext solver{
+      .console = console, .diag = diag, .iterations_per_row = kFuzzIterationsPerRow};
   StreamLineSource source(file, "data.txt", diag);
   static RunTables* const tables = new RunTables();
 
