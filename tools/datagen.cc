@@ -188,7 +188,7 @@ std::vector<double> desired_gains(const DataFileOptions& options) {
   std::vector<double> dgain;
   for (int t = 0; t < options.ntrait; ++t) {
     dgain.push_back(static_cast<std::size_t>(t) < options.dgain.size() ? options.dgain[t]
-                                                                      : default_dgain(t));
+                                                                       : default_dgain(t));
   }
   return dgain;
 }

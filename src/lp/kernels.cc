@@ -89,8 +89,7 @@ void update(Tableau& tab, double* dj, double& zval, int32_t irow, int32_t kin, d
   pivot(tab, dj, irow, kin, team, pricing);
 }
 
-void pivot(Tableau& tab, double* dj, int32_t r, int32_t k, SweepTeam* team,
-           PricingTable* pricing) {
+void pivot(Tableau& tab, double* dj, int32_t r, int32_t k, SweepTeam* team, PricingTable* pricing) {
   const bool wide = team != nullptr ? team->wide_vectors() : wide_vectors_supported();
   const int32_t chunk = pricing != nullptr
                             ? pricing->chunk_segments()
