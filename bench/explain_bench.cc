@@ -25,7 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/selection_data.h"
+#include "bench/bench_runs.h"
+#include "tools/datagen.h"
 
 namespace dgsel {
 namespace {
@@ -190,8 +191,8 @@ int run(const Options& options) {
   const WorkDir work(options.keep);
   const std::string& dir = work.path();
   const int32_t d = options.small ? 10 : 1;
-  const RunShape shape{"", 0, 20, {40000 / d, 60000 / d}, {200 / d, 2000 / d}};
-  std::ofstream(dir + "/data.txt", std::ios::binary) << selection_data_file(shape, kSelectionSeed);
+  const DataFileOptions shape = bench_run(false, d);
+  std::ofstream(dir + "/data.txt", std::ios::binary) << generate_data_file(shape);
   std::printf("LP type 0: %d + %d candidates, 20 traits, nsel %d / %d; %d turns\n", shape.ncand[0],
               shape.ncand[1], shape.nsel[0], shape.nsel[1], options.runs);
   std::fflush(stdout);
