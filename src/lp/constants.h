@@ -98,24 +98,60 @@ inline constexpr int32_t kPollSweeps = 2;
 inline constexpr std::chrono::microseconds kMostPoll{2000};
 
 // Sweeps a thread count is tried for before it is compared with the others: enough to take in
-// a sweep slowed down by the system's scheduling (the cost that a busy machine adds) and the
-// first sweeps after a change of count, whose columns come from other cores' caches.
+// a sweep slowed down by the system's scheduling (the cost that a busy machine adds).
 inline constexpr int32_t kTrialSweeps = 16;
-// And for at least this long: the system shares a busy core among its threads in turns of a
-// few milliseconds (3 ms by default on a 15-core machine), so a helper that must share its
-// core shows how much it helps only over a few such turns. Shorter trials, measured with 14
-// busy threads on 15 cores, saw a 2-thread team as no faster than one thread, while a whole
-// solve on 2 threads took a third less time.
+// Sweeps after a change of count that no trial counts. The first sweep with more threads waits
+// for the helpers let in to wake (measured: 130-160 us, against 30 us for the sweep itself, on
+// the 18000 x 20 tableau); the next few fetch the columns that moved between the cores'
+// caches, and were measured 10-50 % slower than the count's later sweeps, the fourth within a
+// few per cent. Counted, they made every newly tried count look slower than the one in use,
+// and a solve that settled on 3 threads where 8 sweep a third faster.
+inline constexpr int32_t kWarmupSweeps = 4;
+// Or fewer, once they have lasted this long: a wake-up takes at most a few hundred
+// microseconds even on a busy machine, and a sweep that long has refilled its caches on the way.
+inline constexpr double kWarmupSeconds = 0.001;
+// And for at least this long, once the solve has swept for a while: the system shares a busy
+// core among its threads in turns of a few milliseconds (3 ms by default on a 15-core machine),
+// so a helper that must share its core shows how much it helps only over a few such turns.
+// Shorter trials, measured with 14 busy threads on 15 cores, saw a 2-thread team as no faster
+// than one thread, while a whole solve on 2 threads took a third less time.
 inline constexpr double kTrialSeconds = 0.006;
+// Until then a trial lasts at least this share of the time swept so far. A solve of 0.15 s (the
+// 18000 x 20 tableau on a quiet machine, about 20 us a sweep) spent 18 ms of it, measured, in
+// trials of 6 ms of 1, 2 and 3 threads, which sweep 1.5-3 times slower than the best count. A
+// check tries two or three counts, so its trials cost at most a few such shares, and less when
+// they lose early.
+inline constexpr double kTrialShare = 1.0 / 16;
+// A sweep counts as held up when it takes this many times as long as the fastest of its count,
+// and more than kHeldUpSeconds. Measured on a 15-core virtual machine, under load and when its
+// host was busy: 1-5 % of the sweeps of 2-12 threads took 2-5 ms (a time slice of the system or
+// of the host), against 20-400 us for the others, which stayed within twice the fastest.
+inline constexpr double kHeldUpFactor = 4.0;
+inline constexpr double kHeldUpSeconds = 0.001;
+// What is known of a better count's sweeps held up weighs, for a count tried against it, as
+// much as this many of the tried count's own sweeps: a few trials' worth, so that a trial that
+// happens not to be held up does not move the team, and a count's own sweeps decide once it
+// has been used for a stretch.
+inline constexpr double kPriorSweeps = 256.0;
+// What was seen of a count's held-up sweeps weighs half as much after this many sweeps (of any
+// count): long enough that a count once found held up is not taken again on the luck of its
+// next trial, short enough that a busy spell of the host that has passed leaves the counts it
+// held up soon. Modelled, with a spell of 3 % held-up sweeps early in a 15000-sweep solve,
+// halving after 4096 sweeps kept 8 or 10 threads where 12 were a fifth to a third faster for
+// the rest of the solve in two runs of three; halving after 512 doubled what the trials of
+// held-up teams cost where one thread alone beats every team.
+inline constexpr int32_t kHeldUpHalfLife = 1024;
 // Sweeps at a chosen count before its neighbours are tried again; doubled after every check
-// that keeps the count, up to kMostSettledSweeps. A check tries at most two neighbours for
-// kTrialSweeps sweeps each and stops a trial as soon as it cannot win, so it costs at most
-// about 2 x 16 sweeps at the best count's speed: 6 % of the first interval, under 1 % later.
+// that keeps the count, up to kMostSettledSweeps, which is also how many sweeps it takes for
+// what was seen to weigh half as much. A check tries two or three counts and stops a trial as
+// soon as it cannot win, so it costs a few dozen sweeps at the best count's speed: a few per
+// cent of the first interval, under 1 % later.
 inline constexpr int32_t kSettledSweeps = 512;
 inline constexpr int32_t kMostSettledSweeps = 8 * kSettledSweeps;
-// A count replaces the best one only when its sweeps are this much faster: counts within the
-// noise of each other (a few per cent from one trial to the next on a quiet machine) would
-// otherwise trade places at every check, and every change costs the caches' warm-up.
+// A count of more threads replaces the best one only when its sweeps are this much faster, and
+// one of fewer threads unless they are this much slower: counts within the noise of each other
+// (a few per cent from one trial to the next on a quiet machine) would otherwise trade places
+// at every check, and every change costs the caches' warm-up.
 inline constexpr double kMoveMargin = 0.03;
 // The chosen count is checked at once when a stretch of its sweeps as long as a trial takes
 // this much longer per sweep than its trial did: a load that takes cores away slows a too-large

@@ -265,9 +265,9 @@ struct TuningCase {
 const TuningCase kTunings[] = {
     {"8 threads, the count changing every few sweeps",
      8,
-     {true, kPollBeforeSleep, TeamSizeTiming{1, 0.0, 2, 4}}},
+     {true, kPollBeforeSleep, TeamSizeTiming{1, 0.0, 2, 4, 0}}},
     {"8 threads, sleeping after every sweep", 8, {false, std::chrono::nanoseconds{0}, {}}},
-    {"3 threads, both", 3, {true, std::chrono::nanoseconds{0}, TeamSizeTiming{1, 0.0, 1, 2}}},
+    {"3 threads, both", 3, {true, std::chrono::nanoseconds{0}, TeamSizeTiming{1, 0.0, 1, 2, 0}}},
 };
 
 TEST(ThreadIdentity, TeamsThatChangeSizeOrSleepGiveTheOneThreadBits) {
