@@ -21,8 +21,9 @@
 //
 // --table runs, for the full-scale LP type 0 and the LP type 1 of --mid, the whole run as the
 // program chooses its threads and with 1, 2, 4, 8 and 12, and clp's solve, at loads of 0, 4,
-// 8 and 14 busy threads, each configuration --repeats times (3) in turns, and prints a table
-// of medians and spreads. --write-data FILE writes the generated data file and stops.
+// 8 and 14 busy threads, each configuration --repeats times (3) in turns that start at another
+// configuration each, and prints a table of medians and spreads. --write-data FILE writes the
+// generated data file and stops.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -435,14 +436,22 @@ void run_table_size(const Options& options, const std::string& dir) {
     std::vector<double> clp;
     {
       const BusyLoad load(k);
+      // Each turn starts a few places further along the configurations (clp's solve the last
+      // of them), so that none always comes first after a change of load or after clp's one
+      // thread, when the cores are still slow to wake and their caches hold other data.
+      const std::size_t configurations = std::size(kTableThreads) + 1;
       for (int32_t rep = 0; rep < options.repeats; ++rep) {
-        for (std::size_t c = 0; c < std::size(kTableThreads); ++c) {
-          runs[c].push_back(
-              time_whole_run(data_path, report_path, kTableThreads[c], options.tuning()).seconds);
+        const std::size_t first = rep * configurations / options.repeats;
+        for (std::size_t i = 0; i < configurations; ++i) {
+          const std::size_t c = (first + i) % configurations;
+          if (c < std::size(kTableThreads)) {
+            runs[c].push_back(
+                time_whole_run(data_path, report_path, kTableThreads[c], options.tuning()).seconds);
+          } else if (options.clp) {
+            const ClpRun run = run_clp(mps_path, dir + "/clp.log");
+            if (run.ran && run.solve_seconds) clp.push_back(*run.solve_seconds);
+          }
         }
-        if (!options.clp) continue;
-        const ClpRun run = run_clp(mps_path, dir + "/clp.log");
-        if (run.ran && run.solve_seconds) clp.push_back(*run.solve_seconds);
       }
     }
     const double automatic = spread_of(runs[0]).median;
