@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 
+#include "explain/candidates.h"
 #include "lp/constants.h"
 
 namespace dgsel {
@@ -23,12 +24,10 @@ constexpr double kNegligiblePart = 1.0e-9;
 
 using Weights = std::array<double, kMaxTraits>;
 
-int32_t row_count(const SelectionInput& input) { return input.share_rows() + input.ntrait - 1; }
-
 // Each row's largest coefficient over all candidates (1 for a row without any), as the solver
 // scales its rows: the dual solve then sees rows of one size and judges rank on them.
 std::vector<double> row_scales(const SelectionInput& input) {
-  std::vector<double> scale(static_cast<size_t>(row_count(input)), 0.0);
+  std::vector<double> scale(static_cast<size_t>(input.rows()), 0.0);
   double column[kLpMaxRows];
   double cost = 0.0;
   for (int32_t j = 0; j < input.ncol(); ++j) {
@@ -88,7 +87,7 @@ Weights raw_weights(const SelectionInput& input, const std::vector<double>& y) {
   for (int32_t t = 0; t < ntrait; ++t) {
     double weight = 0.0;
     selection_column(units, t, column, weight);
-    for (int32_t r = input.share_rows(); r < row_count(input); ++r) weight -= y[r] * column[r];
+    for (int32_t r = input.share_rows(); r < input.rows(); ++r) weight -= y[r] * column[r];
     w[t] = weight;
   }
   return w;
@@ -118,8 +117,7 @@ double fill_values(const RunTables& tables, SelectionIndex& index) {
   for (int g = 0; g < p.groups(); ++g) {
     index.value[g].resize(static_cast<size_t>(p.ncand[g]));
     for (int32_t i = 0; i < p.ncand[g]; ++i) {
-      const double* ebv =
-          &tables.candidates.ebv[static_cast<size_t>(tables.candidates.ebvrow[g][i]) * kMaxTraits];
+      const double* ebv = candidate_ebv(tables, true, g, i);
       double value = 0.0;
       double size = 0.0;
       for (int32_t t = 0; t < p.ntrait; ++t) {

@@ -61,8 +61,6 @@ struct Bounds {
   }
 };
 
-int32_t group_of(const SelectionInput& input, int32_t j) { return j < input.ncand[0] ? 0 : 1; }
-
 // Twice a bound, or 1 for a variable that can only be 0.
 double doubled_or_one(double bound) { return bound > 0.0 ? 2.0 * bound : 1.0; }
 
@@ -114,7 +112,7 @@ bool build(const SelectionInput& input, const TraitReaches& reaches, const Bound
   for (int32_t i = 0; i < layout.nrow(); ++i) lp.rhs[i] = i < layout.nshare ? 1.0 : 0.0;
   bool finite = true;
   for (int32_t j = 0; j < layout.ncol; ++j) {
-    const int32_t group = group_of(input, j);
+    const int32_t group = input.group_of(j);
     const double* e = input.ebv + static_cast<std::ptrdiff_t>(j) * input.ebv_stride;
     double* col = lp.column(layout, j);
     col[group] = 1.0;
@@ -122,7 +120,7 @@ bool build(const SelectionInput& input, const TraitReaches& reaches, const Bound
       col[layout.nshare + t] = e[t] / (groups * reaches[t].unit());
       finite = finite && std::isfinite(col[layout.nshare + t]);
     }
-    lp.xupp[j] = 1.0 / input.nsel[group];
+    lp.xupp[j] = input.share_bound(group);
   }
   double* multiple = lp.column(layout, layout.multiple());
   lp.xupp[layout.multiple()] = 1.0;
@@ -168,7 +166,7 @@ NearestPoint nearest_point(const SelectionInput& input, const TraitReaches& reac
   point.shares.assign(lp.xsol.begin(), lp.xsol.begin() + layout.ncol);
   std::array<std::array<double, 2>, kMaxTraits> sums{};
   for (int32_t j = 0; j < layout.ncol; ++j) {
-    const int32_t group = group_of(input, j);
+    const int32_t group = input.group_of(j);
     const double* e = input.ebv + static_cast<std::ptrdiff_t>(j) * input.ebv_stride;
     for (int32_t t = 0; t < input.ntrait; ++t) sums[t][group] += point.shares[j] * e[t];
   }

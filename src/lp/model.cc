@@ -37,11 +37,6 @@ double proportionality_coefficient(const SelectionInput& input, const double* e,
   return input.dgain[t] * e[ref] - input.dgain[ref] * e[t];
 }
 
-// A group's share bound, the double nearest 1 / nsel.
-double share_bound(const SelectionInput& input, int32_t group) { return 1.0 / input.nsel[group]; }
-
-int32_t group_of(const SelectionInput& input, int32_t j) { return j < input.ncand[0] ? 0 : 1; }
-
 const double* ebv_row(const SelectionInput& input, int32_t j) {
   return input.ebv + static_cast<std::ptrdiff_t>(j) * input.ebv_stride;
 }
@@ -58,7 +53,7 @@ void fail(SolverContext& context, SolveOutcome outcome, std::initializer_list<Ou
 
 void selection_column(const SelectionInput& input, int32_t j, double* column, double& cost) {
   const int32_t nshare = input.share_rows();
-  const int32_t group = group_of(input, j);
+  const int32_t group = input.group_of(j);
   const int32_t ref = input.iref - 1;
   const double* e = ebv_row(input, j);
   for (int32_t s = 0; s < nshare; ++s) column[s] = s == group ? 1.0 : 0.0;
@@ -76,8 +71,8 @@ void selection_column(const SelectionInput& input, int32_t j, double* column, do
 SelectionShape build_selection_lp(const SelectionInput& input, LpArrays& lp) {
   const int32_t nshare = input.share_rows();
   const int32_t ncol = input.ncol();
-  const int32_t nrow = nshare + input.ntrait - 1;
-  const double bound[2] = {share_bound(input, 0), input.lptype == 0 ? share_bound(input, 1) : 0.0};
+  const int32_t nrow = input.rows();
+  const double bound[2] = {input.share_bound(0), input.lptype == 0 ? input.share_bound(1) : 0.0};
   for (int32_t i = 0; i < nrow; ++i) {
     lp.rhs[i] = i < nshare ? 1.0 : 0.0;
     lp.ctype[i] = 0;
@@ -87,7 +82,7 @@ SelectionShape build_selection_lp(const SelectionInput& input, LpArrays& lp) {
   for (int32_t j = 0; j < ncol; ++j) {
     selection_column(input, j, lp.amat.data() + static_cast<std::ptrdiff_t>(j) * nrow, lp.cost[j]);
     lp.xlow[j] = 0.0;
-    lp.xupp[j] = bound[group_of(input, j)];
+    lp.xupp[j] = bound[input.group_of(j)];
   }
   return {nrow, ncol};
 }
@@ -107,12 +102,15 @@ int32_t first_overflowing_column(const SelectionInput& input, const LpArrays& lp
 bool SolutionCheck::holds() const {
   if (!bounds_hold) return false;
   for (int32_t r = 0; r < rows; ++r) {
-    // Written so that a NaN sum fails too.
-    const bool row_holds = share_row[r] ? std::fabs(row_sum[r] - 1.0) <= kTolerance
-                                        : std::fabs(row_sum[r]) <= kTolerance * row_max[r];
-    if (!row_holds) return false;
+    if (!row_holds(r)) return false;
   }
   return true;
+}
+
+bool SolutionCheck::row_holds(int32_t row) const {
+  // Written so that a NaN sum fails too.
+  return share_row[row] ? std::fabs(row_sum[row] - 1.0) <= kTolerance
+                        : std::fabs(row_sum[row]) <= kTolerance * row_max[row];
 }
 
 double SolutionCheck::residual(int32_t row) const {
@@ -122,15 +120,15 @@ double SolutionCheck::residual(int32_t row) const {
 SolutionCheck check_solution(const SelectionInput& input, const double* x) {
   SolutionCheck check;
   const int32_t nshare = input.share_rows();
-  check.rows = nshare + input.ntrait - 1;
+  check.rows = input.rows();
   for (int32_t r = 0; r < nshare; ++r) check.share_row[r] = true;
   double column[kLpMaxRows];
   double cost = 0.0;
   // One pass down the columns: every row's sum still takes its terms in column order.
   for (int32_t j = 0; j < input.ncol(); ++j) {
-    const int32_t group = group_of(input, j);
+    const int32_t group = input.group_of(j);
     const double xj = x[j];
-    const double upper = share_bound(input, group);
+    const double upper = input.share_bound(group);
     // A NaN share fails through the sums it enters.
     if (xj < -SolutionCheck::kTolerance || xj > upper + SolutionCheck::kTolerance) {
       check.bounds_hold = false;
@@ -151,7 +149,7 @@ void solve_selection(const SelectionInput& input, LpArrays& lp, SolverContext& c
   const SelectionShape shape = build_selection_lp(input, lp);
   const int32_t overflowing = first_overflowing_column(input, lp, shape);
   if (overflowing >= 0) {
-    const int32_t group = group_of(input, overflowing);
+    const int32_t group = input.group_of(overflowing);
     const int32_t position = overflowing - (group == 0 ? 0 : input.ncand[0]);
     return fail(context, SolveOutcome::kOverflow,
                 {OutItem::text(kOverflow), OutItem::integer(input.idno[group][position])});

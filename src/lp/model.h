@@ -42,6 +42,12 @@ struct SelectionInput {
   int32_t ncol() const { return lptype == 0 ? ncand[0] + ncand[1] : ncand[0]; }
   // The share rows, one per group, come first; then the proportionality rows.
   int32_t share_rows() const { return groups(); }
+  // The selection LP's rows: the share rows and one proportionality row per trait but iref.
+  int32_t rows() const { return share_rows() + ntrait - 1; }
+  // The group of column j (EBV row j): group 2's columns follow group 1's.
+  int32_t group_of(int32_t j) const { return j < ncand[0] ? 0 : 1; }
+  // A group's share bound, the double nearest 1 / nsel.
+  double share_bound(int32_t group) const { return 1.0 / nsel[group]; }
 };
 
 // The size of a built selection LP.
@@ -86,6 +92,8 @@ struct SolutionCheck {
   // solver scales that row by it, so this is a hundred times its own tolerance); a NaN sum
   // never holds.
   bool holds() const;
+  // The row's part of holds(): a row without a non-zero coefficient holds with a zero sum.
+  bool row_holds(int32_t row) const;
   // The row's residual: |s - 1| or |p| / max (NaN stays NaN).
   double residual(int32_t row) const;
 };
