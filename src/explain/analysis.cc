@@ -5,14 +5,11 @@
 #include <cstddef>
 #include <vector>
 
+#include "explain/candidates.h"
 #include "report/response.h"
 
 namespace dgsel {
 namespace {
-
-const double* ebv_of_row(const RunTables& tables, int32_t row) {
-  return &tables.candidates.ebv[static_cast<size_t>(row) * kMaxTraits];
-}
 
 // Every candidate's share by LP column (its EBV row). Chosen lists carry each entry's EBV row;
 // unchosen ones still hold each group's shares in data-file order.
@@ -20,10 +17,8 @@ std::vector<double> shares_by_column(const RunTables& tables, bool lists_chosen)
   const RunParams& p = tables.params;
   std::vector<double> x(static_cast<size_t>(selection_input(tables).ncol()));
   for (int g = 0; g < p.groups(); ++g) {
-    const int32_t first_row = g == 0 ? 0 : p.ncand[0];
     for (int32_t i = 0; i < p.ncand[g]; ++i) {
-      const int32_t row = lists_chosen ? tables.candidates.ebvrow[g][i] : first_row + i;
-      x[row] = tables.lp.lpval[g][i];
+      x[candidate_row(tables, lists_chosen, g, i)] = tables.lp.lpval[g][i];
     }
   }
   return x;
@@ -49,7 +44,7 @@ ResponseMeans response_means(const RunTables& tables, bool lists_chosen) {
   for (int g = 0; g < p.groups(); ++g) {
     if (lists_chosen) {
       for (int32_t i = 0; i < p.nsel[g]; ++i) {
-        add_selected(means.smean[g], ebv_of_row(tables, tables.candidates.ebvrow[g][i]), p.ntrait);
+        add_selected(means.smean[g], candidate_ebv(tables, true, g, i), p.ntrait);
       }
     }
     form_means(means, g, tables.stats.ebvsum[g], p.ncand[g], p.nsel[g], p.ntrait);
@@ -129,11 +124,10 @@ void find_farthest_ebv(const RunTables& tables, Validity& validity) {
   const RunParams& p = tables.params;
   std::vector<double> values;
   for (int g = 0; g < p.groups(); ++g) {
-    const int32_t first_row = g == 0 ? 0 : p.ncand[0];
     for (int32_t t = 0; t < p.ntrait; ++t) {
       values.clear();
       for (int32_t i = 0; i < p.ncand[g]; ++i)
-        values.push_back(ebv_of_row(tables, first_row + i)[t]);
+        values.push_back(candidate_ebv(tables, false, g, i)[t]);
       const double median = middle(values);
       double total = 0.0;
       for (double& v : values) {
@@ -144,7 +138,7 @@ void find_farthest_ebv(const RunTables& tables, Validity& validity) {
       if (spread == 0.0) spread = total / p.ncand[g];
       if (spread == 0.0) continue;
       for (int32_t i = 0; i < p.ncand[g]; ++i) {
-        const double ebv = ebv_of_row(tables, first_row + i)[t];
+        const double ebv = candidate_ebv(tables, false, g, i)[t];
         const double deviations = std::fabs(ebv - median) / spread;
         if (deviations > validity.farthest_deviations) {
           validity.farthest_deviations = deviations;

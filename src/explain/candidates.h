@@ -17,10 +17,14 @@ inline int32_t candidate_row(const RunTables& tables, bool chosen, int g, int32_
   return (g == 0 ? 0 : tables.params.ncand[0]) + i;
 }
 
+// The EBVs of EBV row `row` (the LP's column), trait 1 first.
+inline const double* ebv_of_row(const RunTables& tables, int32_t row) {
+  return &tables.candidates.ebv[static_cast<size_t>(row) * kMaxTraits];
+}
+
 // The candidate's EBVs, trait 1 first.
 inline const double* candidate_ebv(const RunTables& tables, bool chosen, int g, int32_t i) {
-  const size_t row = static_cast<size_t>(candidate_row(tables, chosen, g, i));
-  return &tables.candidates.ebv[row * kMaxTraits];
+  return ebv_of_row(tables, candidate_row(tables, chosen, g, i));
 }
 
 }  // namespace dgsel

@@ -93,9 +93,15 @@ std::string signed_text(double value, int32_t decimals) {
 }
 
 std::string shortest_text(double value) {
+  std::string text;
+  append_shortest_text(text, value);
+  return text;
+}
+
+void append_shortest_text(std::string& out, double value) {
   char digits[32];
   const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  return std::string(digits, result.ptr);
+  out.append(digits, result.ptr);
 }
 
 }  // namespace dgsel

@@ -33,6 +33,8 @@ std::string fixed_text(double value, int32_t decimals);
 std::string signed_text(double value, int32_t decimals);
 // The shortest text that reads back to the same double.
 std::string shortest_text(double value);
+// The same, appended to `out`.
+void append_shortest_text(std::string& out, double value);
 
 }  // namespace dgsel
 

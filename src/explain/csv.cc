@@ -4,16 +4,10 @@
 #include <cstddef>
 
 #include "explain/candidates.h"
+#include "explain/columns.h"
 
 namespace dgsel {
 namespace {
-
-// The shortest text that reads back to the same double.
-void append_real(std::string& out, double value) {
-  char digits[32];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out.append(digits, result.ptr);
-}
 
 void append_integer(std::string& out, int64_t value) {
   char digits[24];
@@ -45,13 +39,13 @@ std::string render_csv(const RunTables& tables, const Explanation& explanation) 
       out += ',';
       append_integer(out, c.idno[g][i]);
       out += ',';
-      if (chosen) append_real(out, tables.lp.lpval[g][i]);
+      if (chosen) append_shortest_text(out, tables.lp.lpval[g][i]);
       out += chosen && i < p.nsel[g] ? ",1," : ",0,";
-      if (explanation.index.found) append_real(out, explanation.index.value[g][i]);
+      if (explanation.index.found) append_shortest_text(out, explanation.index.value[g][i]);
       const double* ebv = candidate_ebv(tables, chosen, g, i);
       for (int32_t t = 0; t < p.ntrait; ++t) {
         out += ',';
-        append_real(out, ebv[t]);
+        append_shortest_text(out, ebv[t]);
       }
       out += "\r\n";
     }

@@ -81,11 +81,11 @@ void list_lines(std::string& out, std::string_view heading,
   out += '\n';
 }
 
-// The traits with a deviation beyond rounding, the farthest first.
+// The traits that give way, the farthest first.
 std::vector<std::string> traits_giving_way(const Explanation& e) {
   std::vector<int32_t> traits;
   for (int32_t t = 0; t < e.ntrait; ++t) {
-    if (std::fabs(standardized_deviation(e.traits[t])) > kNegligible) traits.push_back(t);
+    if (e.traits[t].gives_way) traits.push_back(t);
   }
   std::stable_sort(traits.begin(), traits.end(), [&](int32_t a, int32_t b) {
     return std::fabs(standardized_deviation(e.traits[a])) >
@@ -238,6 +238,7 @@ void diagnose_infeasible(const RunTables& tables, Explanation& explanation, Cons
     TraitFigures& f = explanation.traits[t];
     f.nearest = nearest.response[t];
     f.deviation = f.nearest - d.multiple * input.dgain[t];
+    f.gives_way = std::fabs(standardized_deviation(f)) > kNegligible;
     d.distance += std::fabs(f.deviation) / reaches[t].unit();
     d.points_away =
         d.points_away && d.multiple * std::fabs(input.dgain[t]) <= kNegligible * reaches[t].unit();

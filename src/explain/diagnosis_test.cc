@@ -43,13 +43,7 @@ SolveOutcome solved_outcome(const std::string& data) {
   return testing::explain_text(data).explanation.outcome;
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(line);
-  return lines;
-}
+using testing::lines_of;
 
 // The gains the section suggests, as the breeder copies them: the line after their heading.
 std::string suggested_gains_line(const std::string& section) {

@@ -38,10 +38,6 @@ struct CaughtConsole {
   }
 };
 
-void write_output(std::string_view name, std::string_view bytes, Diagnostics& diag) {
-  write_report_file(name, bytes, diag);
-}
-
 // Writes to the console; a console that cannot be written is fatal, as in dgsel.
 void print(Console& console, std::string_view text) {
   console.out << text;
@@ -73,13 +69,13 @@ void explain(const ExplainOptions& options, Console& console, Diagnostics& diag,
   const bool solved = explanation.outcome == SolveOutcome::kOptimal;
   print(console, utf8_for_console(render_summary(explanation)));
   if (!options.csv_file.empty()) {
-    write_output(options.csv_file, render_csv(tables, explanation), diag);
+    write_report_file(options.csv_file, render_csv(tables, explanation), diag);
   }
   if (!options.html_file.empty()) {
-    write_output(options.html_file, render_page(tables, explanation), diag);
+    write_report_file(options.html_file, render_page(tables, explanation), diag);
   }
   if (!options.report_file.empty() && solved) {
-    write_output(options.report_file, render_report(report_input(*run.tables)), diag);
+    write_report_file(options.report_file, render_report(report_input(*run.tables)), diag);
   }
 }
 

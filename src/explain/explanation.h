@@ -38,6 +38,7 @@ struct TraitFigures {
   double spread = 0.0;          // the EBVs' standard deviation, groups averaged (0: all equal)
   double nearest = 0.0;         // its response at the nearest reachable direction
   double deviation = 0.0;       // nearest - multiple x dgain: how far it must give way
+  bool gives_way = false;       // a deviation beyond the auxiliary LP's rounding
   double suggested_gain = 0.0;  // the desired gain to try instead, as it is printed
 };
 
@@ -120,6 +121,16 @@ struct Explanation {
   Validity validity;
   SelectionIndex index;
   Diagnosis diagnosis;
+
+  int32_t group_count() const { return lptype == 0 ? 2 : 1; }
+  // The selection LP's rows: one share row per group, then one proportionality row per trait
+  // but the reference trait, in trait order.
+  int32_t lp_rows() const { return group_count() + ntrait - 1; }
+  // The trait (0-based) of proportionality row `row`.
+  int32_t trait_of_row(int32_t row) const {
+    const int32_t k = row - group_count();
+    return k < iref - 1 ? k : k + 1;
+  }
 };
 
 }  // namespace dgsel

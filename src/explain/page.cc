@@ -154,7 +154,7 @@ void append_response_section(std::string& out, const Explanation& e, std::span<c
 
 void append_reach_section(std::string& out, const Explanation& e, std::span<const double> sd) {
   append_element(out, "h2", "到達できる範囲");
-  append_diagnosis_tables(out, e, sd);
+  append_diagnosis_tables(out, e);
   append_charts(out, {reach_chart(e, sd)});
   append_legend(out, {{"rng", "到達できる範囲"},
                       {"mean", "全候補個体の平均", true},

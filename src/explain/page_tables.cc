@@ -1,6 +1,5 @@
 #include "explain/page_tables.h"
 
-#include <cmath>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
@@ -73,8 +72,6 @@ std::string group_list(const Explanation& explanation, Count count_of) {
   return "♂ " + std::to_string(count_of(0)) + ", ♀ " + std::to_string(count_of(1));
 }
 
-int groups_of(const Explanation& explanation) { return explanation.lptype == 0 ? 2 : 1; }
-
 struct OutcomeText {
   const char* css_class;
   const char* name;
@@ -117,11 +114,10 @@ OutcomeText outcome_text(SolveOutcome outcome) {
 // The name of row `row` of the selection LP: the share rows first, then one proportionality
 // row per trait other than the reference trait, in trait order.
 std::string lp_row_name(const Explanation& explanation, int32_t row) {
-  const int groups = groups_of(explanation);
-  if (row < groups) return "分担率の和 (" + group_name(explanation.lptype, row) + ")";
-  int32_t t = row - groups;
-  if (t >= explanation.iref - 1) ++t;
-  return "比例 (" + trait_name(t) + ")";
+  if (row < explanation.group_count()) {
+    return "分担率の和 (" + group_name(explanation.lptype, row) + ")";
+  }
+  return "比例 (" + trait_name(explanation.trait_of_row(row)) + ")";
 }
 
 // A candidate's index value, when the index gives it one.
@@ -131,7 +127,8 @@ Cell index_cell(const SelectionIndex& index, int g, int32_t i) {
   return number_cell(values[i]);
 }
 
-bool within(double residual) { return residual <= SolutionCheck::kTolerance; }
+// A share's distance beyond its bound, within the check's tolerance.
+bool within(double excess) { return excess <= SolutionCheck::kTolerance; }
 
 }  // namespace
 
@@ -189,7 +186,7 @@ void append_group_table(std::string& out, const Explanation& e) {
   open_table(out, "群ごとの分担率",
              {"群", "候補個体数", "選抜数", "上限の分担率", "上限の個体数", "端数の個体数",
               "指数のしきい値"});
-  for (int g = 0; g < groups_of(e); ++g) {
+  for (int g = 0; g < e.group_count(); ++g) {
     const GroupFigures& group = e.groups[g];
     append_row(out, group_name(e.lptype, g),
                {count_cell(group.ncand), count_cell(group.nsel),
@@ -219,7 +216,7 @@ void append_validity(std::string& out, const Explanation& e) {
     const double residual = check.residual(row);
     append_row(out, lp_row_name(e, row),
                {number_cell(check.row_sum[row]), number_cell(residual, 3),
-                text_cell(within(residual) ? "成立" : "不成立")});
+                text_cell(check.row_holds(row) ? "成立" : "不成立")});
   }
   append_row(out, "分担率の下限 0 からのはみ出し",
              {number_cell(check.below_bound), no_cell(),
@@ -276,7 +273,7 @@ void append_fractional_table(std::string& out, const RunTables& tables, const Ex
   close_table(out);
 }
 
-void append_diagnosis_tables(std::string& out, const Explanation& e, std::span<const double> sd) {
+void append_diagnosis_tables(std::string& out, const Explanation& e) {
   const bool found = e.diagnosis.found;
   open_table(out, "形質ごとの到達できる範囲",
              {"形質", "希望改良量", "到達できる最小", "到達できる最大", "全候補個体の平均",
@@ -284,13 +281,11 @@ void append_diagnosis_tables(std::string& out, const Explanation& e, std::span<c
   std::string give_way;
   for (int32_t t = 0; t < e.ntrait; ++t) {
     const TraitFigures& f = e.traits[t];
-    // A deviation within the auxiliary LP's rounding is none.
-    const bool gives_way = std::fabs(f.deviation) > 1e-6 * sd[t];
     append_row(out, trait_name(t),
                {number_cell(f.dgain), number_cell(f.reachable_low), number_cell(f.reachable_high),
                 number_cell(f.candidate_mean), found ? number_cell(f.nearest) : no_cell(),
-                found ? number_cell(gives_way ? f.deviation : 0.0) : no_cell()});
-    if (gives_way) {
+                found ? number_cell(f.gives_way ? f.deviation : 0.0) : no_cell()});
+    if (f.gives_way) {
       if (!give_way.empty()) give_way += ", ";
       give_way += trait_name(t);
     }

@@ -3,7 +3,6 @@
 #ifndef DGSEL_EXPLAIN_PAGE_TABLES_H_
 #define DGSEL_EXPLAIN_PAGE_TABLES_H_
 
-#include <span>
 #include <string>
 
 #include "driver/selection.h"
@@ -35,10 +34,8 @@ void append_fractional_table(std::string& out, const RunTables& tables,
                              const Explanation& explanation);
 
 // A run without feasible shares: per trait the reachable range, the candidates' mean and the
-// nearest reachable direction, and the desired gains to try instead. `sd` holds each trait's
-// EBV standard deviation: a deviation within a millionth of it is no deviation.
-void append_diagnosis_tables(std::string& out, const Explanation& explanation,
-                             std::span<const double> sd);
+// nearest reachable direction, the traits that give way, and the desired gains to try instead.
+void append_diagnosis_tables(std::string& out, const Explanation& explanation);
 
 }  // namespace dgsel
 

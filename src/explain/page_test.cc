@@ -228,6 +228,8 @@ TEST(Page, InfeasibleRunShowsTheReachAndWhatToTry) {
   e.traits[2].nearest = 0.375;
   e.traits[1].deviation = -0.125;
   e.traits[2].deviation = 0.375;
+  e.traits[1].gives_way = true;
+  e.traits[2].gives_way = true;
   page = render_page(*run.tables, e);
   EXPECT_NE(page.find("希望改良量の 0.5 倍との距離"), std::string::npos);
   EXPECT_NE(page.find("解けることを確かめた代わりの希望改良量は見つかりませんでした"),

@@ -6,27 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "explain/columns.h"
 #include "explain/diagnosis.h"
 
 namespace dgsel {
 namespace {
-
-// Display columns: ASCII takes one, a Japanese character (three UTF-8 bytes) two. The other
-// two-byte characters (Latin, Greek) take one.
-int display_width(std::string_view text) {
-  int width = 0;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      width += 1;
-    } else if (byte >= 0xE0) {
-      width += 2;
-    } else if (byte >= 0xC0) {
-      width += 1;
-    }
-  }
-  return width;
-}
 
 std::string right(std::string_view text, int width) {
   const int blanks = width - display_width(text);
@@ -46,9 +30,7 @@ std::string formatted(double value, std::chars_format format, int precision) {
 std::string number(double value, int width = 10, int decimals = 5) {
   if (!std::isfinite(value)) return "-";
   for (int d = decimals; d >= 0; --d) {
-    std::string text = formatted(value, std::chars_format::fixed, d);
-    // A value that rounds to zero shows no sign.
-    if (text.find_first_not_of("-0.") == std::string::npos && text[0] == '-') text.erase(0, 1);
+    std::string text = fixed_text(value, d);
     if (static_cast<int>(text.size()) <= width) return text;
   }
   return formatted(value, std::chars_format::scientific, 2);
@@ -96,8 +78,7 @@ void run_lines(const Explanation& e, std::string& out) {
   std::string solve = "反復回数 第1段階 " + count(e.stats.iter1) +
                       (phase2 ? ", 第2段階 " + count(e.stats.iter2) : " (第2段階には進まず)") +
                       "   計算時間 " + number(e.seconds, 12, 3) + "秒";
-  const int32_t rows = (e.lptype == 0 ? 2 : 1) + e.ntrait - 1;
-  const int32_t deleted = rows - e.stats.nrow_phase2;
+  const int32_t deleted = e.lp_rows() - e.stats.nrow_phase2;
   if (e.outcome == SolveOutcome::kOptimal && deleted > 0) {
     solve += "   冗長な行 " + count(deleted) + " を削除";
   }
@@ -148,26 +129,15 @@ double largest_residual(const SolutionCheck& check, bool share_rows) {
 }
 
 std::string row_name(const Explanation& e, int32_t row) {
-  const int32_t nshare = e.lptype == 0 ? 2 : 1;
-  if (row < nshare) return group_name(e, row) + "の LP解の合計の行";
-  const int32_t k = row - nshare;
-  const int32_t trait = k + 1 < e.iref ? k + 1 : k + 2;
-  return "形質" + count(trait) + "の比例の行";
-}
-
-// The row's part of SolutionCheck::holds: a row without a non-zero coefficient holds with a
-// zero sum, and a NaN sum never holds.
-bool row_holds(const SolutionCheck& check, int32_t r) {
-  const double tolerance = SolutionCheck::kTolerance;
-  return check.share_row[r] ? std::fabs(check.row_sum[r] - 1.0) <= tolerance
-                            : std::fabs(check.row_sum[r]) <= tolerance * check.row_max[r];
+  if (row < e.group_count()) return group_name(e, row) + "の LP解の合計の行";
+  return "形質" + count(e.trait_of_row(row) + 1) + "の比例の行";
 }
 
 // The rows that fail and the shares outside their bounds, by how much.
 void failures(const Explanation& e, std::string& out) {
   const Validity& v = e.validity;
   for (int32_t r = 0; r < v.check.rows; ++r) {
-    if (row_holds(v.check, r)) continue;
+    if (v.check.row_holds(r)) continue;
     const std::string how =
         v.check.share_row[r] ? "合計 " + number(v.check.row_sum[r], 16, 9)
                              : "残差 " + measure(v.check.residual(r)) + " (係数最大値に対する比)";

@@ -15,13 +15,7 @@ namespace {
 
 using testing::explain_generated;
 using testing::explain_text;
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using testing::lines_of;
 
 // Columns on a terminal: a Japanese character (three UTF-8 bytes) takes two.
 int columns(const std::string& line) {

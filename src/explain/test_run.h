@@ -57,6 +57,14 @@ inline ExplainedRun explain_generated(int32_t lptype, int32_t ntrait, std::array
   return explain_text(generate_data_file(options));
 }
 
+// A text's lines, without their LF.
+inline std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 }  // namespace dgsel::testing
 
 #endif  // DGSEL_EXPLAIN_TEST_RUN_H_
