@@ -1,0 +1,138 @@
+// Whole solves against the textbook order of the method (textbook_simplex.h), bit for bit: the
+// iterations of both phases, the rows left, the solution and the objective.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "lp/random_lps.h"
+#include "lp/simplx.h"
+#include "lp/test_lp.h"
+#include "lp/textbook_simplex.h"
+
+namespace dgsel {
+namespace {
+
+using testing::TestLp;
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Empty when the solve ended as the textbook's did, to the last bit, else the first difference.
+std::string difference_from_textbook(const testing::TestOutcome& got,
+                                     const testing::TextbookOutcome& want) {
+  std::ostringstream out;
+  out << std::hexfloat;
+  const bool optimal = want.outcome == SolveOutcome::kOptimal;
+  if (got.stopped == optimal) {
+    out << (got.stopped ? "stopped" : "solved") << " where the textbook "
+        << (optimal ? "solved" : "stopped");
+    return out.str();
+  }
+  const bool phase2 =
+      want.outcome == SolveOutcome::kOptimal || want.outcome == SolveOutcome::kPhase2Limit;
+  if (got.stats.iter1 != want.iter1 || (phase2 && got.stats.iter2 != want.iter2)) {
+    out << "iterations " << got.stats.iter1 << " + " << got.stats.iter2 << " instead of "
+        << want.iter1 << " + " << want.iter2;
+    return out.str();
+  }
+  if (!optimal) return "";
+  if (got.nrow != want.nrow) {
+    out << got.nrow << " rows instead of " << want.nrow;
+    return out.str();
+  }
+  if (!same_bits(got.objval, want.objval)) {
+    out << "objval " << got.objval << " instead of " << want.objval;
+    return out.str();
+  }
+  for (std::size_t j = 0; j < want.xsol.size(); ++j) {
+    if (!same_bits(got.xsol[j], want.xsol[j])) {
+      out << "xsol(" << j + 1 << ") " << got.xsol[j] << " instead of " << want.xsol[j];
+      return out.str();
+    }
+  }
+  return "";
+}
+
+// Every way the solver can run a solve: one thread or several, either instruction path.
+struct Way {
+  const char* name;
+  int32_t threads;
+  bool wide;
+};
+constexpr Way kWays[] = {
+    {"1 thread, baseline", 1, false}, {"1 thread", 1, true}, {"3 threads", 3, true}};
+
+void expect_textbook_outcome(const TestLp& lp, const std::string& name) {
+  const testing::TextbookOutcome want = testing::textbook_simplx(lp);
+  for (const Way& way : kWays) {
+    const testing::TestOutcome got = testing::solve_copy(lp, way.threads, way.wide);
+    EXPECT_EQ(difference_from_textbook(got, want), "") << name << ", " << way.name;
+  }
+}
+
+TEST(Textbook, RandomLpsSolveToTheTextbookBits) {
+  for (int seed = 1; seed <= 200; ++seed) {
+    std::mt19937_64 rng(3000 + seed);
+    expect_textbook_outcome(testing::random_lp(rng), "seed " + std::to_string(seed));
+  }
+}
+
+TEST(Textbook, IterationLimitsStopWhereTheTextbookStops) {
+  for (int seed = 1; seed <= 40; ++seed) {
+    std::mt19937_64 rng(4000 + seed);
+    TestLp lp = testing::random_lp(rng);
+    lp.iterations_per_row = seed % 3 + 1;
+    expect_textbook_outcome(lp, "limit seed " + std::to_string(seed));
+  }
+}
+
+// Coefficients, bounds and costs of full precision, so that nearly every operation rounds and
+// any change to the order of operations shows in the bits; up to the largest row count, every
+// kind of row, and a right-hand side that a point within the bounds meets.
+TestLp rounding_lp(std::mt19937_64& rng) {
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::normal_distribution<double> normal(0.0, 1.0);
+  TestLp lp;
+  lp.maxflg = unit(rng) < 0.5 ? 1 : 0;
+  lp.nrow = std::uniform_int_distribution<int32_t>(1, kLpMaxRows)(rng);
+  lp.ncol = std::uniform_int_distribution<int32_t>(1, 1500)(rng);
+  lp.a.resize(static_cast<std::size_t>(lp.nrow) * lp.ncol);
+  std::vector<double> point(lp.ncol);
+  for (int32_t j = 0; j < lp.ncol; ++j) {
+    lp.xlow.push_back(unit(rng) < 0.7 ? 0.0 : -unit(rng));
+    lp.xupp.push_back(lp.xlow.back() + 0.01 + unit(rng));
+    lp.cost.push_back(normal(rng));
+    point[j] = lp.xlow[j] + unit(rng) * (lp.xupp[j] - lp.xlow[j]);
+    for (int32_t i = 0; i < lp.nrow; ++i)
+      lp.a[j * lp.nrow + i] = unit(rng) < 0.2 ? 0.0 : normal(rng);
+  }
+  for (int32_t i = 0; i < lp.nrow; ++i) {
+    double value = 0.0;
+    for (int32_t j = 0; j < lp.ncol; ++j) value += lp.a[j * lp.nrow + i] * point[j];
+    const double pick = unit(rng);
+    lp.ctype.push_back(pick < 0.6 ? 0 : (pick < 0.8 ? 1 : -1));
+    lp.rhs.push_back(value + lp.ctype.back() * unit(rng));
+  }
+  return lp;
+}
+
+TEST(Textbook, LpsOfRoundedValuesSolveToTheTextbookBits) {
+  for (int seed = 1; seed <= 60; ++seed) {
+    std::mt19937_64 rng(6000 + seed);
+    expect_textbook_outcome(rounding_lp(rng), "rounding seed " + std::to_string(seed));
+  }
+}
+
+TEST(Textbook, SelectionLpsSolveToTheTextbookBits) {
+  auto lp_arrays = std::make_unique<LpArrays>();
+  for (int seed = 1; seed <= 60; ++seed) {
+    expect_textbook_outcome(testing::selection_lp(seed, *lp_arrays),
+                            "selection seed " + std::to_string(seed));
+  }
+}
+
+}  // namespace
+}  // namespace dgsel
