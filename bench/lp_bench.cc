@@ -177,7 +177,9 @@ void BM_Pivot(benchmark::State& state) {
   const int32_t r = 5;
   const int32_t k = 777;
   amat[static_cast<std::size_t>(k) * nrow + r] = 2.0;
-  Tableau tab{nrow, ntc, nrow, amat.data(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  TableauStore store(nrow, ntc, 0);
+  Tableau tab =
+      store.load(nrow, amat.data(), nrow, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   SweepTeam team(static_cast<int32_t>(state.range(1)), true);
   for (auto _ : state) {
     pivot(tab, dj.data(), r, k, &team);

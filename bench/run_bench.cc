@@ -2,8 +2,8 @@
 // in the same run as a general LP solver's dual simplex on the same LP, written as an MPS file.
 //
 //   run_bench [--threads N] [--load K] [--small | --mid] [--uncentred | --data FILE] [--no-clp]
-//             [--keep] [--poll-us N]
-//   run_bench --table [--repeats N] [--no-clp] [--poll-us N]
+//             [--keep] [--poll-us N] [--pivots-per-pass N]
+//   run_bench --table [--repeats N] [--no-clp] [--poll-us N] [--pivots-per-pass N]
 //   run_bench [--small | --mid] [--uncentred] --write-data FILE
 //
 // The data file holds LP type 0 with 40000 male and 60000 female candidates, 20 traits, 200
@@ -15,9 +15,10 @@
 // threads of plain arithmetic beside every measurement (a noisy neighbour); --no-clp skips
 // the command-line LP solver `clp` (bench/run_clp_compare.sh installs it); --keep leaves the
 // data, MPS and report files in the work directory; --poll-us N makes the sweeping threads
-// poll N microseconds before they sleep. It prints where each iteration of the solve spent
-// its time (the sweep team's profile). Linux only: it reads /proc for the peak memory of the
-// run.
+// poll N microseconds before they sleep, --pivots-per-pass N makes a full pass over the tableau
+// every N exchange steps (the others update only what the next iteration reads). It prints where
+// each iteration of the solve spent its time (the sweep team's profile). Linux only: it reads /proc
+// for the peak memory of the run.
 //
 // --table runs, for the full-scale LP type 0 and the LP type 1 of --mid, the whole run as the
 // program chooses its threads and with 1, 2, 4, 8 and 12, and clp's solve, at loads of 0, 4,
@@ -50,6 +51,7 @@
 #include "bench/bench_runs.h"
 #include "driver/datafile.h"
 #include "driver/selection.h"
+#include "lp/deferred.h"
 #include "lp/kernels.h"
 #include "lp/model.h"
 #include "lp/pricing.h"
@@ -109,7 +111,9 @@ struct Options {
   int32_t repeats = 3;
   std::string data_file;
   std::string write_data;
-  std::optional<SweepTuning> sweep_tuning;  // --poll-us: the team's polling before it sleeps
+  // --poll-us: the team's polling before it sleeps; --pivots-per-pass: its exchange steps per
+  // full pass over the tableau
+  std::optional<SweepTuning> sweep_tuning;
 
   const SweepTuning* tuning() const { return sweep_tuning ? &*sweep_tuning : nullptr; }
 };
@@ -299,16 +303,17 @@ double stream_ms(std::vector<double>& a, int32_t threads, int32_t repeats) {
   return 1000.0 * *std::min_element(times.begin(), times.end());
 }
 
-// One pivot with the next iteration's pricing on a random tableau of the LP's shape, the sweep
-// shared by `threads` threads; pivoting twice on the same entry comes back to (nearly) the
-// same tableau. Measured in turns with the streaming bound over the same memory, so that both
-// see the same load on the machine; the best of each, in ms.
+// The pivots of one full pass with pricing on a random tableau of the LP's shape, shared by
+// `threads` threads: pivots_per_pass exchange steps, all but the last updating only the
+// pivot row; pivoting twice on the same entry comes back to (nearly) the same tableau.
+// Measured in turns with the streaming bound over the same memory, so that both see the same
+// load on the machine; the best mean per pivot of each, in ms.
 struct PivotTiming {
   double pivot_ms;
   double stream_ms;
 };
 
-PivotTiming time_pivot(int32_t nrow, int32_t ntc, int32_t threads) {
+PivotTiming time_pivot(int32_t nrow, int32_t ntc, int32_t threads, const SweepTuning& tuning) {
   std::vector<double> amat(static_cast<std::size_t>(nrow) * ntc);
   std::vector<double> dj(ntc);
   std::vector<int32_t> iatub(ntc);
@@ -320,18 +325,24 @@ PivotTiming time_pivot(int32_t nrow, int32_t ntc, int32_t threads) {
   const int32_t r = nrow / 2;
   const int32_t k = ntc / 3;
   amat[static_cast<std::size_t>(k) * nrow + r] = 2.0;
-  Tableau tab{nrow,    ntc,     nrow,    amat.data(), nullptr,
-              nullptr, nullptr, nullptr, nullptr,     iatub.data()};
+  const int32_t steps = std::clamp(tuning.pivots_per_pass, 1, kMostPivotsPerPass);
+  TableauStore store(nrow, ntc, steps - 1);
+  Tableau tab = store.load(nrow, amat.data(), nrow, nullptr, nullptr, nullptr, nullptr, nullptr,
+                           iatub.data());
   std::vector<double> memory(amat.size(), 1.0);
   PivotTiming best{1e300, 1e300};
   for (int32_t turn = 0; turn < 5; ++turn) {
     {
-      SweepTeam team(threads, true);
+      SweepTeam team(threads, true, tuning);
       PricingTable pricing(ntc, chunk_segments(ntc, threads));
+      DeferredPivots pending(tab, steps, &team);
       for (int32_t rep = 0; rep < 20; ++rep) {
         const auto start = Clock::now();
-        pivot(tab, dj.data(), r, k, &team, &pricing);
-        best.pivot_ms = std::min(best.pivot_ms, 1000.0 * seconds_since(start));
+        for (int32_t step = 0; step < steps; ++step) {
+          pending.bring_up_to_date(k);
+          pending.exchange(dj.data(), r, k, &pricing);
+        }
+        best.pivot_ms = std::min(best.pivot_ms, 1000.0 * seconds_since(start) / steps);
       }
     }
     best.stream_ms = std::min(best.stream_ms, stream_ms(memory, threads, 20));
@@ -535,8 +546,9 @@ int run(const Options& options) {
       solve.seconds, solve.stats.iter1, solve.stats.iter2, per_pivot, solve.objective,
       solve.stats.threads);
   print_profile(solve);
-  const PivotTiming one = time_pivot(shape.nrow, shape.ncol, 1);
-  const PivotTiming team = threads > 1 ? time_pivot(shape.nrow, shape.ncol, threads) : one;
+  const SweepTuning tuning = options.tuning() != nullptr ? *options.tuning() : SweepTuning{};
+  const PivotTiming one = time_pivot(shape.nrow, shape.ncol, 1, tuning);
+  const PivotTiming team = threads > 1 ? time_pivot(shape.nrow, shape.ncol, threads, tuning) : one;
   std::printf(
       "one pivot with pricing, against one read and write of the %.1f MB tableau "
       "(streaming bound):\n",
@@ -586,8 +598,11 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--load") == 0 && i + 1 < argc) {
       options.load = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--poll-us") == 0 && i + 1 < argc) {
-      options.sweep_tuning.emplace();
+      if (!options.sweep_tuning) options.sweep_tuning.emplace();
       options.sweep_tuning->poll = std::chrono::microseconds(std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--pivots-per-pass") == 0 && i + 1 < argc) {
+      if (!options.sweep_tuning) options.sweep_tuning.emplace();
+      options.sweep_tuning->pivots_per_pass = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--table") == 0) {
       options.table = true;
     } else if (std::strcmp(argv[i], "--repeats") == 0 && i + 1 < argc) {

@@ -53,20 +53,48 @@ inline constexpr int32_t kIterationsPerRow = 100000;
 
 // ---- The sweep
 
+// Positions per group: one 256-bit vector of each row, so that the divisions of a group's
+// positions by the pivot entry are one vector division, and the pivot column is a broadcast
+// operand.
+inline constexpr int32_t kGroupColumns = 4;
+// Positions per block of the tableau, whose rows are stored one after the other: a whole number
+// of groups, and of cache lines per row (so that no vector splits a line, and a pass that reads
+// one row of every block reads whole lines).
+inline constexpr int32_t kBlockColumns = 8;
+static_assert(kBlockColumns % kGroupColumns == 0, "a block holds whole groups");
+// Exchange steps per full pass over the tableau. Between two full passes an exchange step
+// updates only what the next iteration reads (the reduced costs, the pivot row, and the
+// entering column when it is chosen) and queues the other rows' updates; the next full pass
+// gives every entry its queued updates in their order, in one visit. More steps per pass save
+// traffic, but each queued step adds a slot to every block, and a tableau that outgrows the
+// processor's last cache loses more than the passes save: measured on one thread of a 15-core
+// machine (32 MiB shared cache) against a pass per step, 4, 6 and 8 were within a few per cent
+// of each other at 20 x 18000, 12 a tenth slower, 10 and more much slower at 21 x 100000.
+inline constexpr int32_t kPivotsPerPass = 8;
+// The most a solve may ask for (tests try every count up to it).
+inline constexpr int32_t kMostPivotsPerPass = 16;
+
 // Positions per pricing segment: the unit that the sweep prices as it goes and that a bound
 // flip prices again. Small enough that a flip costs little, large enough that combining the
 // segments' picks is cheap next to the sweep.
 inline constexpr int32_t kPricingSegment = 64;
+static_assert(kPricingSegment % kBlockColumns == 0 || kBlockColumns % kPricingSegment == 0,
+              "segments and blocks nest");
+static_assert(kPricingSegment % kGroupColumns == 0, "a segment holds whole groups");
 // Segments per chunk of work that the threads claim one at a time: at most 16 (1024 positions,
 // a few microseconds of work against a claim of a few tens of nanoseconds), fewer when that
 // would leave a thread fewer than 4 chunks to share out.
 inline constexpr int32_t kMostChunkSegments = 16;
 inline constexpr int32_t kChunksPerThread = 4;
 
-// How far ahead of the column being swept the next columns are asked for from memory. The
-// processor's own prefetching, which follows the addresses it sees, starts too late for a loop
-// that does this much work per column; a request about 8 KB ahead keeps the memory busy.
-inline constexpr std::ptrdiff_t kPrefetchBytes = 8192;
+// How far ahead the passes ask for the lines they will read, in blocks: a full pass reads each
+// block whole and in order, a pass of the pivot row a few lines of each block and needs to ask
+// further ahead. The processor's own prefetching, which follows the addresses it sees, starts
+// too late for either: measured at 21 x 100000 on one thread, asking for every line of the
+// block 4 ahead made a full pass a fifth faster than leaving it to the processor, and asking
+// for every other line was as slow as asking for none.
+inline constexpr int32_t kPrefetchBlocks = 4;
+inline constexpr int32_t kPrefetchRowBlocks = 32;
 
 // ---- The team of sweeping threads
 

@@ -12,38 +12,17 @@
 #include <cstdint>
 
 #include "lp/constants.h"
+#include "lp/tableau.h"
 
 namespace dgsel {
 
+class DeferredPivots;
+struct DeferredCounts;
 class PricingTable;
 class SweepTeam;
 
 // irow value of a ratio test whose entering variable reaches its own opposite bound first.
 inline constexpr int32_t kBoundFlip = -1;
-
-// The tableau stores one column per nonbasic position and none for the basic variables. Entry
-// (i, k) is at amat[k * ld + i]: each column's nrow entries are contiguous, columns ld apart.
-// When the variable of position k rises by t from its bound, the basic variable of row i falls
-// by amat(i, k) * t. rhs(i) is the value of the variable basic in row i; a nonbasic variable
-// sits exactly on its lower bound (iatub 0) or its upper bound (iatub 1).
-struct Tableau {
-  int32_t nrow;
-  int32_t ntc;  // number of column positions
-  int32_t ld;   // >= nrow
-  double* amat;
-  double* rhs;
-  const double* xlow;  // by variable index
-  const double* xupp;
-  int32_t* ibasis;  // by row: the basic variable
-  int32_t* inonb;   // by position: the nonbasic variable
-  int32_t* iatub;   // by position: 1 at the upper bound, 0 at the lower bound
-
-  // A const tableau is read only: its accessors hand out what they point to as const.
-  double* column(int32_t k) { return amat + static_cast<std::ptrdiff_t>(k) * ld; }
-  const double* column(int32_t k) const { return amat + static_cast<std::ptrdiff_t>(k) * ld; }
-  double& at(int32_t i, int32_t k) { return column(k)[i]; }
-  double at(int32_t i, int32_t k) const { return column(k)[i]; }
-};
 
 // Pricing by the largest improving reduced cost. A position at its lower bound improves when
 // dj < 0 and replaces an earlier candidate of equal magnitude; one at its upper bound improves
@@ -63,10 +42,11 @@ void rtest(const Tableau& tab, int32_t kin, int32_t& irow, double& theta, int32_
            double tol);
 
 // Moves the solution by theta along position kin, keeps zval (the objective) current, and on
-// a pivot exchanges the basis bookkeeping and pivots the tableau and dj. With `pricing` set it
-// is left holding chkopt's picks for the next iteration.
+// a pivot exchanges the basis bookkeeping and pivots the tableau and dj: at once, or through
+// `pending`, which may defer the other rows' updates (position kin must then be up to date).
+// With `pricing` set it is left holding chkopt's picks for the next iteration.
 void update(Tableau& tab, double* dj, double& zval, int32_t irow, int32_t kin, double theta,
-            int32_t lcase, SweepTeam* team = nullptr, PricingTable* pricing = nullptr);
+            int32_t lcase, DeferredPivots* pending = nullptr, PricingTable* pricing = nullptr);
 
 // The exchange step on row r and position k: afterwards position k describes the variable that
 // was basic in row r. dj (ntc entries) is pivoted with the tableau. No test on the pivot entry.
@@ -80,9 +60,12 @@ void pivot(Tableau& tab, double* dj, int32_t r, int32_t k, SweepTeam* team = nul
 // and stop once the count exceeds `limit`. Returns true when pricing found the basis optimal,
 // false when the limit stopped it. `iter` counts from its value on entry. Pricing is done by
 // segments (the phase's first scan, then by every pivot's sweep and after every bound flip);
-// it picks the position that chkopt over the whole row would pick.
+// it picks the position that chkopt over the whole row would pick. The team's passes defer
+// the row updates of its pivots_per_pass() - 1 steps out of each pivots_per_pass()
+// (deferred.h); the tableau is up to date on return. With `counts` set, the passes are counted
+// into it.
 bool iterate(Tableau& tab, double* dj, double& zval, int64_t limit, int32_t& iter, double tol,
-             SweepTeam& team);
+             SweepTeam& team, DeferredCounts* counts = nullptr);
 
 }  // namespace dgsel
 

@@ -2,38 +2,56 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace dgsel {
 namespace {
 
-// A small tableau given row by row, stored by columns with `ld` >= nrow so that the gap
-// entries (filled with a sentinel) show any write outside the rows.
+// A small tableau given row by row, with ld >= nrow rows held, so that the gap entries
+// (filled with a sentinel) show any write outside the rows.
 struct SmallTableau {
   SmallTableau(const std::vector<std::vector<double>>& rows, int32_t ld_rows)
       : nrow(static_cast<int32_t>(rows.size())),
         ntc(static_cast<int32_t>(rows.front().size())),
         ld(ld_rows),
-        amat(static_cast<std::size_t>(ld_rows) * rows.front().size(), kSentinel) {
+        store(std::make_unique<TableauStore>(ld_rows, ntc, 0)) {
+    std::vector<double> columns(static_cast<std::size_t>(ld) * ntc, kSentinel);
     for (int32_t i = 0; i < nrow; ++i) {
-      for (int32_t k = 0; k < ntc; ++k) amat[k * ld + i] = rows[i][k];
+      for (int32_t k = 0; k < ntc; ++k) columns[k * ld + i] = rows[i][k];
     }
+    held =
+        store->load(ld, columns.data(), ld, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   }
   explicit SmallTableau(const std::vector<std::vector<double>>& rows)
       : SmallTableau(rows, static_cast<int32_t>(rows.size())) {}
 
   Tableau view() {
-    return Tableau{nrow,        ntc,           ld,           amat.data(), rhs.data(), xlow.data(),
-                   xupp.data(), ibasis.data(), inonb.data(), iatub.data()};
+    Tableau tab = held;
+    tab.nrow = nrow;
+    tab.rhs = rhs.data();
+    tab.xlow = xlow.data();
+    tab.xupp = xupp.data();
+    tab.ibasis = ibasis.data();
+    tab.inonb = inonb.data();
+    tab.iatub = iatub.data();
+    return tab;
   }
-  double at(int32_t i, int32_t k) const { return amat[k * ld + i]; }
+  double at(int32_t i, int32_t k) const { return held.at(i, k); }
+  // Every held entry by columns, ld apart, the gap rows included.
+  std::vector<double> amat() const {
+    std::vector<double> columns(static_cast<std::size_t>(ld) * ntc);
+    store_columns(held, columns.data(), ld);
+    return columns;
+  }
 
   static constexpr double kSentinel = 12345.0;
   int32_t nrow;
   int32_t ntc;
   int32_t ld;
-  std::vector<double> amat;
+  std::unique_ptr<TableauStore> store;
+  Tableau held{};  // all ld rows
   std::vector<double> rhs;
   std::vector<double> xlow;
   std::vector<double> xupp;
@@ -186,7 +204,7 @@ TEST(Update, BoundFlipMovesTheBasicValuesOnly) {
   };
   for (const FlipCase& c : cases) {
     SmallTableau t = two_by_two(c.iatub);
-    const std::vector<double> amat_before = t.amat;
+    const std::vector<double> amat_before = t.amat();
     std::vector<double> dj = {3.0, -1.0};
     double zval = 10.0;
     Tableau view = t.view();
@@ -194,7 +212,7 @@ TEST(Update, BoundFlipMovesTheBasicValuesOnly) {
     EXPECT_EQ(t.rhs, c.rhs) << c.name;
     EXPECT_EQ(zval, c.zval) << c.name;
     EXPECT_EQ(t.iatub[0], c.iatub_after) << c.name;
-    EXPECT_EQ(t.amat, amat_before) << c.name;
+    EXPECT_EQ(t.amat(), amat_before) << c.name;
     EXPECT_EQ(dj, (std::vector<double>{3.0, -1.0})) << c.name;
     EXPECT_EQ(t.ibasis, (std::vector<int32_t>{2, 3})) << c.name;
     EXPECT_EQ(t.inonb, (std::vector<int32_t>{0, 1})) << c.name;
@@ -274,7 +292,7 @@ TEST(Pivot, ExchangeStepByHand) {
       0.5,  2.5,   SmallTableau::kSentinel, SmallTableau::kSentinel,
       0.25, -0.25, SmallTableau::kSentinel, SmallTableau::kSentinel,
       -2.0, 7.0,   SmallTableau::kSentinel, SmallTableau::kSentinel};
-  EXPECT_EQ(t.amat, expected);
+  EXPECT_EQ(t.amat(), expected);
   EXPECT_EQ(dj, (std::vector<double>{0.0, -0.5, 7.0}));
 }
 
@@ -286,7 +304,7 @@ TEST(Pivot, PivotRowOfTheLastRowAndFirstPosition) {
   std::vector<double> dj = {1.0, 5.0};
   Tableau tab = t.view();
   pivot(tab, dj.data(), 1, 0);
-  EXPECT_EQ(t.amat, (std::vector<double>{0.5, -0.5, 8.0, -2.0}));
+  EXPECT_EQ(t.amat(), (std::vector<double>{0.5, -0.5, 8.0, -2.0}));
   EXPECT_EQ(dj, (std::vector<double>{0.5, 7.0}));
 }
 

@@ -1,7 +1,6 @@
 #include "lp/phase1.h"
 
 #include <cmath>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -27,32 +26,34 @@ void close_row_gap(Tableau& tab, int32_t i) {
     tab.rhs[q] = tab.rhs[q + 1];
   }
   for (int32_t k = 0; k < tab.ntc; ++k) {
-    double* col = tab.column(k);
-    for (int32_t q = i; q < tab.nrow; ++q) col[q] = col[q + 1];
+    for (int32_t q = i; q < tab.nrow; ++q) tab.at(q, k) = tab.at(q + 1, k);
   }
 }
 
-// Keeps the positions of non-artificial variables, in order, and packs their columns nrow
-// apart. Every destination lies at or before its source, so a forward move is safe.
+// Keeps the positions of non-artificial variables, in order. Every destination lies at or
+// before its source, so a forward move is safe.
 void drop_artificial_positions(Tableau& tab, int32_t nvar) {
   int32_t next = 0;
   for (int32_t k = 0; k < tab.ntc; ++k) {
     if (tab.inonb[k] >= nvar) continue;
     tab.inonb[next] = tab.inonb[k];
     tab.iatub[next] = tab.iatub[k];
-    std::memmove(tab.amat + static_cast<std::ptrdiff_t>(next) * tab.nrow, tab.column(k),
-                 sizeof(double) * static_cast<std::size_t>(tab.nrow));
+    for (int32_t q = 0; q < tab.nrow; ++q) tab.at(q, next) = tab.at(q, k);
     ++next;
   }
+  tab.ntc = next;
 }
 
 }  // namespace
 
-void phase1(int32_t nvar, int32_t& nrow, double* amat, double* rhs, double* dj, double* xlow,
-            double* xupp, int32_t* ibasis, int32_t* inonb, int32_t* iatub, int32_t& ifeas,
+void phase1(int32_t nvar, Tableau& tab, double* dj, double* xlow, double* xupp, int32_t& ifeas,
             int32_t& iter1, int32_t& itlim, double tol, int32_t iterations_per_row,
             SweepTeam& team) {
-  Tableau tab{nrow, nvar, nrow, amat, rhs, xlow, xupp, ibasis, inonb, iatub};
+  const int32_t nrow = tab.nrow;
+  double* rhs = tab.rhs;
+  int32_t* ibasis = tab.ibasis;
+  int32_t* inonb = tab.inonb;
+  int32_t* iatub = tab.iatub;
   // Every variable starts on the bound nearer to zero, the lower one when both are as near.
   for (int32_t j = 0; j < nvar; ++j) {
     inonb[j] = j;
@@ -65,8 +66,7 @@ void phase1(int32_t nvar, int32_t& nrow, double* amat, double* rhs, double* dj, 
   std::vector<double> row_sum(static_cast<std::size_t>(nrow), 0.0);
   for (int32_t j = 0; j < nvar; ++j) {
     const double x = iatub[j] == 1 ? xupp[j] : xlow[j];
-    const double* col = tab.column(j);
-    for (int32_t i = 0; i < nrow; ++i) row_sum[i] += col[i] * x;
+    for (int32_t i = 0; i < nrow; ++i) row_sum[i] += tab.at(i, j) * x;
   }
   std::vector<char> negative(static_cast<std::size_t>(nrow));
   double sinf = 0.0;
@@ -89,9 +89,8 @@ void phase1(int32_t nvar, int32_t& nrow, double* amat, double* rhs, double* dj, 
   // dj(j) = 0, then minus amat(i,j) for each row of cost +1 and plus it for each row of cost
   // -1, row after row.
   for (int32_t j = 0; j < nvar; ++j) {
-    const double* col = tab.column(j);
     double d = 0.0;
-    for (int32_t i = 0; i < nrow; ++i) d = negative[i] == 0 ? d - col[i] : d + col[i];
+    for (int32_t i = 0; i < nrow; ++i) d = negative[i] == 0 ? d - tab.at(i, j) : d + tab.at(i, j);
     dj[j] = d;
   }
   iter1 = 0;
@@ -107,14 +106,16 @@ void phase1(int32_t nvar, int32_t& nrow, double* amat, double* rhs, double* dj, 
     return;
   }
   ifeas = 1;
-  drvout(nvar, nrow, amat, rhs, dj, xlow, xupp, ibasis, inonb, iatub, tol, &team);
+  drvout(nvar, tab, dj, tol, &team);
 }
 
-void drvout(int32_t nvar, int32_t& nrow, double* amat, double* rhs, double* dj, const double* xlow,
-            const double* xupp, int32_t* ibasis, int32_t* inonb, int32_t* iatub, double tol,
-            SweepTeam* team) {
-  // Columns stay nrow-on-entry apart until the compaction packs them.
-  Tableau tab{nrow, nvar, nrow, amat, rhs, xlow, xupp, ibasis, inonb, iatub};
+void drvout(int32_t nvar, Tableau& tab, double* dj, double tol, SweepTeam* team) {
+  const double* xlow = tab.xlow;
+  const double* xupp = tab.xupp;
+  int32_t* ibasis = tab.ibasis;
+  int32_t* inonb = tab.inonb;
+  int32_t* iatub = tab.iatub;
+  double* rhs = tab.rhs;
   int32_t i = 0;
   while (i < tab.nrow) {
     if (ibasis[i] < nvar) {
@@ -137,7 +138,6 @@ void drvout(int32_t nvar, int32_t& nrow, double* amat, double* rhs, double* dj, 
     if (i >= tab.nrow) break;
     close_row_gap(tab, i);
   }
-  nrow = tab.nrow;
   drop_artificial_positions(tab, nvar);
 }
 

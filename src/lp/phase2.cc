@@ -4,15 +4,19 @@
 
 namespace dgsel {
 
-void phase2(int32_t nnb, int32_t nrow, double* amat, double* rhs, double* cost, const double* xlow,
-            const double* xupp, double& objval, int32_t* ibasis, int32_t* inonb, int32_t* iatub,
-            int32_t& iter2, int32_t& itlim, double tol, int32_t iterations_per_row, double* w,
-            SweepTeam& team) {
-  Tableau tab{nrow, nnb, nrow, amat, rhs, xlow, xupp, ibasis, inonb, iatub};
+void phase2(Tableau& tab, double* cost, double& objval, int32_t& iter2, int32_t& itlim, double tol,
+            int32_t iterations_per_row, double* w, SweepTeam& team) {
+  const int32_t nnb = tab.ntc;
+  const int32_t nrow = tab.nrow;
+  const double* rhs = tab.rhs;
+  const double* xlow = tab.xlow;
+  const double* xupp = tab.xupp;
+  const int32_t* ibasis = tab.ibasis;
+  const int32_t* inonb = tab.inonb;
+  const int32_t* iatub = tab.iatub;
   for (int32_t k = 0; k < nnb; ++k) {
-    const double* col = tab.column(k);
     double s = 0.0;
-    for (int32_t i = 0; i < nrow; ++i) s += col[i] * cost[ibasis[i]];
+    for (int32_t i = 0; i < nrow; ++i) s += tab.at(i, k) * cost[ibasis[i]];
     w[k] = cost[inonb[k]] - s;
   }
   double basic_part = 0.0;

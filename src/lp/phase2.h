@@ -4,20 +4,20 @@
 
 #include <cstdint>
 
+#include "lp/tableau.h"
+
 namespace dgsel {
 
 class SweepTeam;
 
-// Works on the compacted tableau of nnb positions (amat, columns nrow apart). cost holds the
-// objective coefficients by variable, in minimisation form; from the start of the iterations
+// Works on the tableau that phase 1 left (tab.ntc = nnb positions). cost holds the objective
+// coefficients by variable, in minimisation form; from the start of the iterations
 // cost[0..nnb-1] is the reduced-cost row by position, while cost[nnb..] keeps its coefficients.
 // w is scratch for nnb doubles. objval ends as the objective at the final basis, iter2 as the
 // number of iterations; itlim = 1 when more than iterations_per_row x nrow were needed. The
 // team's threads share the sweeps.
-void phase2(int32_t nnb, int32_t nrow, double* amat, double* rhs, double* cost, const double* xlow,
-            const double* xupp, double& objval, int32_t* ibasis, int32_t* inonb, int32_t* iatub,
-            int32_t& iter2, int32_t& itlim, double tol, int32_t iterations_per_row, double* w,
-            SweepTeam& team);
+void phase2(Tableau& tab, double* cost, double& objval, int32_t& iter2, int32_t& itlim, double tol,
+            int32_t iterations_per_row, double* w, SweepTeam& team);
 
 }  // namespace dgsel
 

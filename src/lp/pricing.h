@@ -17,6 +17,12 @@
 // position reaches M, the first upper-bound pick of magnitude M is the first such position.
 // The argument holds for any split into consecutive pieces, so picks can be combined level by
 // level (segments into chunks, chunks into the whole row), and the split never changes kin.
+//
+// For the same reason the scan may skip positions: run over any subsequence, in order, that
+// holds every qualifying position of magnitude M, it meets those positions under the same rule
+// and ends on the same one (the others, of smaller magnitude, are never the last pick). The
+// sweep finds M first, with vector comparisons, and then scans only the positions whose value,
+// its sign turned at a lower bound, equals M.
 #ifndef DGSEL_LP_PRICING_H_
 #define DGSEL_LP_PRICING_H_
 

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "lp/constants.h"
 #include "lp/model.h"
 #include "lp/test_lp.h"
 
@@ -138,6 +139,36 @@ inline TestLp selection_lp(int seed, LpArrays& lp_arrays) {
   lp.cost.assign(lp_arrays.cost.begin(), lp_arrays.cost.begin() + shape.ncol);
   lp.xlow.assign(lp_arrays.xlow.begin(), lp_arrays.xlow.begin() + shape.ncol);
   lp.xupp.assign(lp_arrays.xupp.begin(), lp_arrays.xupp.begin() + shape.ncol);
+  return lp;
+}
+
+// Coefficients, bounds and costs of full precision, so that nearly every operation rounds and
+// any change to the order of operations shows in the bits; up to the largest row count, every
+// kind of row, and a right-hand side that a point within the bounds meets.
+inline TestLp rounding_lp(std::mt19937_64& rng) {
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::normal_distribution<double> normal(0.0, 1.0);
+  TestLp lp;
+  lp.maxflg = unit(rng) < 0.5 ? 1 : 0;
+  lp.nrow = std::uniform_int_distribution<int32_t>(1, kLpMaxRows)(rng);
+  lp.ncol = std::uniform_int_distribution<int32_t>(1, 1500)(rng);
+  lp.a.resize(static_cast<std::size_t>(lp.nrow) * lp.ncol);
+  std::vector<double> point(lp.ncol);
+  for (int32_t j = 0; j < lp.ncol; ++j) {
+    lp.xlow.push_back(unit(rng) < 0.7 ? 0.0 : -unit(rng));
+    lp.xupp.push_back(lp.xlow.back() + 0.01 + unit(rng));
+    lp.cost.push_back(normal(rng));
+    point[j] = lp.xlow[j] + unit(rng) * (lp.xupp[j] - lp.xlow[j]);
+    for (int32_t i = 0; i < lp.nrow; ++i)
+      lp.a[j * lp.nrow + i] = unit(rng) < 0.2 ? 0.0 : normal(rng);
+  }
+  for (int32_t i = 0; i < lp.nrow; ++i) {
+    double value = 0.0;
+    for (int32_t j = 0; j < lp.ncol; ++j) value += lp.a[j * lp.nrow + i] * point[j];
+    const double pick = unit(rng);
+    lp.ctype.push_back(pick < 0.6 ? 0 : (pick < 0.8 ? 1 : -1));
+    lp.rhs.push_back(value + lp.ctype.back() * unit(rng));
+  }
   return lp;
 }
 

@@ -11,6 +11,7 @@
 #include "lp/phase2.h"
 #include "lp/scaling.h"
 #include "lp/stndrd.h"
+#include "lp/tableau.h"
 #include "lp/team.h"
 #include "textio/items.h"
 
@@ -70,11 +71,16 @@ void simplx(int32_t maxflg, int32_t ncol, int32_t& nrow, double* amat, double* r
   }
   SweepTeam team(sweep_thread_count(context.threads, static_cast<int64_t>(nrow) * nvar),
                  context.wide_vectors, tuning, context.sweep_profile);
+  // The tableau in blocks of its own, with room for the steps whose row updates wait.
+  TableauStore store(nrow, nvar, team.pivots_per_pass() - 1);
+  Tableau tab =
+      store.load(nrow, amat, nrow, rhs, xlow, xupp, ibasis.data(), inonb.data(), iatub.data());
   int32_t ifeas = 0;
   int32_t iter1 = 0;
   int32_t itlim = 0;
-  phase1(nvar, nrow, amat, rhs, dj.data(), xlow, xupp, ibasis.data(), inonb.data(), iatub.data(),
-         ifeas, iter1, itlim, kLpTol, context.iterations_per_row, team);
+  phase1(nvar, tab, dj.data(), xlow, xupp, ifeas, iter1, itlim, kLpTol, context.iterations_per_row,
+         team);
+  nrow = tab.nrow;
   if (context.stats != nullptr) {
     *context.stats = SolverStats{iter1, 0, nrow, nvar, 0.0, team.size(), team.wide_vectors()};
   }
@@ -88,8 +94,7 @@ void simplx(int32_t maxflg, int32_t ncol, int32_t& nrow, double* amat, double* r
   // as its scratch.
   const int32_t nnb = nvar - nrow;
   int32_t iter2 = 0;
-  phase2(nnb, nrow, amat, rhs, cost, xlow, xupp, objval, ibasis.data(), inonb.data(), iatub.data(),
-         iter2, itlim, kLpTol, context.iterations_per_row, dj.data(), team);
+  phase2(tab, cost, objval, iter2, itlim, kLpTol, context.iterations_per_row, dj.data(), team);
   if (context.stats != nullptr) {
     context.stats->iter2 = iter2;
     context.stats->objval = objval;

@@ -100,6 +100,27 @@ std::string bit_difference(const std::vector<double>& got, const std::vector<dou
   return "";
 }
 
+// The tableau of `amat` (columns s.ld apart, the gap rows held as rows too) in blocks.
+struct Blocked {
+  Blocked(const Shape& s, const std::vector<double>& amat, int32_t* iatub)
+      : store(s.ld, s.ntc, 0),
+        tab(store.load(s.ld, amat.data(), s.ld, nullptr, nullptr, nullptr, nullptr, nullptr,
+                       iatub)) {
+    tab.nrow = s.nrow;
+  }
+  // Every held entry by columns, ld apart.
+  std::vector<double> columns(const Shape& s) const {
+    Tableau all = tab;
+    all.nrow = s.ld;
+    std::vector<double> out(static_cast<std::size_t>(s.ld) * s.ntc);
+    store_columns(all, out.data(), s.ld);
+    return out;
+  }
+
+  TableauStore store;
+  Tableau tab;
+};
+
 struct Configuration {
   std::string name;
   int32_t threads;  // 0: no team
@@ -148,21 +169,20 @@ TEST(Sweep, EveryPathAndSplitGivesTheTextbookBitsAndChkoptsPick) {
       const std::string where = c.name + ", " + std::to_string(s.nrow) + " rows (ld " +
                                 std::to_string(s.ld) + ") x " + std::to_string(s.ntc) + ", pivot " +
                                 std::to_string(r) + ", " + std::to_string(k);
-      std::vector<double> got_amat = amat;
+      Blocked blocked(s, amat, iatub.data());
       std::vector<double> got_dj = dj;
-      Tableau tab{s.nrow,  s.ntc,   s.ld,    got_amat.data(), nullptr,
-                  nullptr, nullptr, nullptr, nullptr,         iatub.data()};
       int32_t iopt = -1;
       int32_t kin = -1;
       if (c.threads == 0) {
-        pivot(tab, got_dj.data(), r, k);
+        pivot(blocked.tab, got_dj.data(), r, k);
         chkopt(s.ntc, got_dj.data(), iatub.data(), iopt, kin, kLpTol);
       } else {
         SweepTeam team(c.threads, c.wide);
         PricingTable pricing(s.ntc, chunk_segments(s.ntc, team.size()));
-        pivot(tab, got_dj.data(), r, k, &team, &pricing);
+        pivot(blocked.tab, got_dj.data(), r, k, &team, &pricing);
         pricing.choose(iopt, kin, kLpTol);
       }
+      const std::vector<double> got_amat = blocked.columns(s);
       EXPECT_EQ(bit_difference(got_amat, expected_amat, true), "") << where;
       EXPECT_EQ(bit_difference(got_dj, expected_dj, true), "") << where;
       if (first_amat.empty()) {
@@ -207,11 +227,10 @@ TEST(SweepTeam, TheCallerSweepsWhatLateHelpersHaveNotClaimed) {
     SweepTeam team(4, true, sleepy, &profile);
     PricingTable pricing(s.ntc, chunk_segments(s.ntc, team.size()));
     for (int rep = 0; rep < 20; ++rep) {
-      std::vector<double> got_amat = amat;
+      Blocked blocked(s, amat, iatub.data());
       std::vector<double> got_dj = dj;
-      Tableau tab{s.nrow,  s.ntc,   s.ld,    got_amat.data(), nullptr,
-                  nullptr, nullptr, nullptr, nullptr,         iatub.data()};
-      pivot(tab, got_dj.data(), r, k, &team, &pricing);
+      pivot(blocked.tab, got_dj.data(), r, k, &team, &pricing);
+      const std::vector<double> got_amat = blocked.columns(s);
       ASSERT_EQ(bit_difference(got_amat, expected_amat, true), "") << "batch " << batch;
       ASSERT_EQ(bit_difference(got_dj, expected_dj, true), "") << "batch " << batch;
     }

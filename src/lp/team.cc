@@ -41,6 +41,7 @@ int32_t sweep_thread_count(int32_t requested, int64_t entries) {
 SweepTeam::SweepTeam(int32_t size, bool wide_vectors, const SweepTuning& tuning,
                      SweepProfile* profile)
     : wide_vectors_(wide_vectors && wide_vectors_supported()),
+      pivots_per_pass_(std::clamp(tuning.pivots_per_pass, 1, kMostPivotsPerPass)),
       least_poll_(tuning.poll),
       poll_ns_(tuning.poll.count()),
       profile_(profile),
@@ -106,7 +107,12 @@ void SweepTeam::sweep(const SweepTask& task, PricingTable* pricing) {
     hand_out(task, pricing, nchunks, threads, start_ns);
   }
   const int64_t end_ns = now_ns();
-  if (chooser_) chooser_->record(seconds_between(start_ns, end_ns));
+  // A cycle cut short (the end of a phase) sweeps less than a whole one and is not counted.
+  cycle_seconds_ += seconds_between(start_ns, end_ns);
+  if (task.kind != PassKind::kPivotRow) {
+    if (chooser_ && task.ends_cycle) chooser_->record(cycle_seconds_);
+    cycle_seconds_ = 0.0;
+  }
   if (least_poll_.count() > 0) {
     const int64_t poll = std::clamp<int64_t>(
         kPollSweeps * (end_ns - start_ns), least_poll_.count(),

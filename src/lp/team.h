@@ -31,6 +31,8 @@ struct SweepTuning {
   // The least polling before a sleep (0: sleep at once, always).
   std::chrono::nanoseconds poll = kPollBeforeSleep;
   TeamSizeTiming timing;
+  // Exchange steps per full pass over the tableau (deferred.h); 1 to kMostPivotsPerPass.
+  int32_t pivots_per_pass = kPivotsPerPass;
 };
 
 // Where a team's sweeps spent their time, for the benchmark's profile: a team given one reads
@@ -83,9 +85,12 @@ class SweepTeam {
   int32_t size() const { return static_cast<int32_t>(workers_.size()) + 1; }
   // Whether the sweeps take the 256-bit path: asked for and supported by the processor.
   bool wide_vectors() const { return wide_vectors_; }
+  int32_t pivots_per_pass() const { return pivots_per_pass_; }
 
   // Runs `task` over all its segments. With `pricing` set (its segment picks the task's),
-  // every chunk's pick is combined from its segments' picks as well.
+  // every chunk's pick is combined from its segments' picks as well. The count of threads is
+  // chosen from the time of a whole cycle of passes, the steps of one full pass, and changes
+  // only between cycles.
   void sweep(const SweepTask& task, PricingTable* pricing);
 
  private:
@@ -126,12 +131,14 @@ class SweepTeam {
   void add_helper_profiles();
 
   bool wide_vectors_;
+  int32_t pivots_per_pass_;
   std::chrono::nanoseconds least_poll_;
   std::atomic<int64_t> poll_ns_;            // how long waiting threads poll now
   std::optional<TeamSizeChooser> chooser_;  // with tuning.adapt
   SweepProfile* profile_;
-  uint32_t sweeps_ = 0;  // sweeps handed out so far (the calling thread's count)
-  int32_t taking_part_;  // threads taking part now (the calling thread's copy of roster_)
+  uint32_t sweeps_ = 0;         // sweeps handed out so far (the calling thread's count)
+  double cycle_seconds_ = 0.0;  // the passes of the cycle under way so far
+  int32_t taking_part_;         // threads taking part now (the calling thread's copy of roster_)
   Handover handovers_[2];
   std::atomic<bool> stopping_{false};
   WaitWord current_;  // the sweep handed out last

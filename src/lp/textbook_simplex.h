@@ -224,36 +224,51 @@ inline double textbook_phase2_start(const TextbookTableau& t, std::vector<double
   return basic_part + nonbasic_part;
 }
 
-// The whole solve of `lp`: scaling and standard form (the solver's own routines, which this
-// does not reorganise), phase 1 with the drive-out, phase 2 and the solution.
+// The standard form of `lp` as the solver makes it before phase 1: the objective in its
+// minimised form, the rows scaled and the slack columns added (the solver's own routines,
+// which this does not reorganise), with room for the artificial variables' bounds.
+struct StandardForm {
+  explicit StandardForm(const TestLp& lp)
+      : nvar(lp.ncol), cost(lp.cost), xlow(lp.xlow), xupp(lp.xupp) {
+    for (int32_t c : lp.ctype) nvar += c != 0 ? 1 : 0;
+    t.nrow = lp.nrow;
+    t.ntc = nvar;
+    t.ld = lp.nrow;
+    t.amat = lp.a;
+    t.amat.resize(static_cast<std::size_t>(lp.nrow) * nvar);
+    t.rhs = lp.rhs;
+    t.ibasis.resize(lp.nrow);
+    t.inonb.resize(nvar);
+    t.iatub.resize(nvar);
+    cost.resize(nvar);
+    xlow.resize(nvar + lp.nrow);
+    xupp.resize(nvar + lp.nrow);
+    if (lp.maxflg == 1) {
+      for (int32_t j = 0; j < lp.ncol; ++j) cost[j] = -cost[j];
+    }
+    std::vector<double> scale(lp.nrow);
+    scale_rows(lp.ncol, lp.nrow, t.amat.data(), t.rhs.data(), scale.data());
+    int32_t width = 0;
+    stndrd(width, lp.ncol, lp.nrow, t.amat.data(), t.rhs.data(), cost.data(), xlow.data(),
+           xupp.data(), lp.ctype.data(), kLpTol);
+  }
+
+  int32_t nvar;
+  TextbookTableau t;
+  std::vector<double> cost;
+  std::vector<double> xlow;
+  std::vector<double> xupp;
+};
+
+// The whole solve of `lp`: standard form, phase 1 with the drive-out, phase 2 and the solution.
 inline TextbookOutcome textbook_simplx(const TestLp& lp) {
   TextbookOutcome out;
-  int32_t nvar = lp.ncol;
-  for (int32_t c : lp.ctype) nvar += c != 0 ? 1 : 0;
-  TextbookTableau t;
-  t.nrow = lp.nrow;
-  t.ntc = nvar;
-  t.ld = lp.nrow;
-  t.amat = lp.a;
-  t.amat.resize(static_cast<std::size_t>(lp.nrow) * nvar);
-  t.rhs = lp.rhs;
-  std::vector<double> cost = lp.cost;
-  cost.resize(nvar);
-  std::vector<double> xlow = lp.xlow;
-  std::vector<double> xupp = lp.xupp;
-  xlow.resize(nvar + lp.nrow);
-  xupp.resize(nvar + lp.nrow);
-  if (lp.maxflg == 1) {
-    for (int32_t j = 0; j < lp.ncol; ++j) cost[j] = -cost[j];
-  }
-  std::vector<double> scale(lp.nrow);
-  scale_rows(lp.ncol, lp.nrow, t.amat.data(), t.rhs.data(), scale.data());
-  int32_t width = 0;
-  stndrd(width, lp.ncol, lp.nrow, t.amat.data(), t.rhs.data(), cost.data(), xlow.data(),
-         xupp.data(), lp.ctype.data(), kLpTol);
-  t.ibasis.resize(lp.nrow);
-  t.inonb.resize(nvar);
-  t.iatub.resize(nvar);
+  StandardForm form(lp);
+  const int32_t nvar = form.nvar;
+  TextbookTableau& t = form.t;
+  std::vector<double>& cost = form.cost;
+  std::vector<double>& xlow = form.xlow;
+  std::vector<double>& xupp = form.xupp;
   out.dj.resize(nvar);
 
   double sinf = textbook_phase1_start(t, out.dj, nvar, xlow, xupp);
