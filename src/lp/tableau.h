@@ -47,7 +47,8 @@ struct Tableau {
 };
 
 // The memory of a tableau of up to `rows` rows and `ntc` positions with `slots` slots for
-// deferred factors per block, aligned to a cache line. Every entry, padding included, starts at
+// deferred factors per block, aligned to a 2 MiB huge page (Linux backs it by huge pages where
+// the system allows it) or at least to a cache line. Every entry, padding included, starts at
 // zero. Throws std::bad_alloc when the memory cannot be obtained.
 class TableauStore {
  public:
@@ -67,6 +68,8 @@ class TableauStore {
   int32_t block_;
   std::size_t bytes_;
   double* amat_;
+  void* mapping_ = nullptr;  // Linux: the mapping that holds amat_
+  std::size_t mapped_ = 0;
 };
 
 // Copies the tableau's entries out by columns: column k to columns + k * ld.
