@@ -221,8 +221,9 @@ void suggestion_lines(const Explanation& e, std::string& out) {
 
 }  // namespace
 
-void diagnose_infeasible(const RunTables& tables, Explanation& explanation, Console& console,
-                         Diagnostics& diag) {
+void diagnose_infeasible(const RunTables& tables, Explanation& explanation,
+                         const SolverContext& solver) {
+  Diagnostics& diag = solver.diag;
   const SelectionInput input = selection_input(tables);
   const TraitReaches reaches =
       needing_memory(diag, "the reachable responses", [&] { return reach_of_traits(input); });
@@ -232,7 +233,6 @@ void diagnose_infeasible(const RunTables& tables, Explanation& explanation, Cons
     f.reachable_high = reaches[t].high;
     f.spread = reaches[t].spread;
   }
-  SolverContext solver{console, diag};
   const NearestPoint nearest = needing_memory(
       diag, "the auxiliary LP", [&] { return nearest_point(input, reaches, solver); });
   Diagnosis& d = explanation.diagnosis;
@@ -252,7 +252,7 @@ void diagnose_infeasible(const RunTables& tables, Explanation& explanation, Cons
     centre[t] = f.candidate_mean;
   }
   const SuggestedGains suggestion = needing_memory(diag, "the check of the suggested gains", [&] {
-    return suggest_gains(input, nearest.response, centre, console, diag);
+    return suggest_gains(input, nearest.response, centre, solver);
   });
   d.suggested = suggestion.found;
   d.reference_kept = suggestion.reference_kept;

@@ -13,10 +13,11 @@ namespace dgsel {
 
 // For a run whose LP is infeasible: each trait's reachable range of responses and where the
 // candidates' mean lies (into the trait figures), and the nearest reachable direction from an
-// auxiliary LP solved by the program's own solver. `console` takes what that solver would
-// print; nothing of it is shown.
-void diagnose_infeasible(const RunTables& tables, Explanation& explanation, Console& console,
-                         Diagnostics& diag);
+// auxiliary LP solved by the program's own solver, and gains to try, checked by dgsel's own
+// solve. Those solves carry on past a failure and take the rest of `solver` as it is: its
+// console (which nobody shows), diagnostics and iteration limit.
+void diagnose_infeasible(const RunTables& tables, Explanation& explanation,
+                         const SolverContext& solver);
 
 // The summary's section on an infeasible run (UTF-8, lines ended by LF): which traits are out
 // of reach and how far, where the candidates' mean lies, the nearest reachable direction,

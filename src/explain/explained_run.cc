@@ -13,7 +13,7 @@ void read_and_solve(LineSource& data, ExplainedRun& run, Console& console, Diagn
   }
   read_selection_data(data, *run.tables, console, diag);
   Explanation& e = run.explanation;
-  SolverContext solver{console, diag};
+  SolverContext solver{console, diag, run.iterations_per_row};
   solver.stats = &e.stats;
   solver.stop_on_failure = false;
   solver.final_basis = &run.final_basis;
@@ -28,7 +28,10 @@ void find_figures(ExplainedRun& run, Console& console, Diagnostics& diag) {
   if (optimal) choose_all_selected(tables);
   analyse_run(tables, e);
   if (optimal) e.index = selection_index(tables, run.final_basis);
-  if (e.outcome == SolveOutcome::kInfeasible) diagnose_infeasible(tables, e, console, diag);
+  if (e.outcome == SolveOutcome::kInfeasible) {
+    SolverContext solver{console, diag, run.iterations_per_row};
+    diagnose_infeasible(tables, e, solver);
+  }
 }
 
 }  // namespace dgsel

@@ -20,6 +20,9 @@ struct ExplainedRun {
   std::unique_ptr<RunTables> tables;
   std::vector<int32_t> final_basis;
   Explanation explanation;
+  // Every solve's iteration limit: the program's own, lowered only where a cycle that runs to
+  // it costs too much (the instrumented builds of fuzzing).
+  int32_t iterations_per_row = kIterationsPerRow;
 };
 
 // Reads and checks the data file (a failed check prints dgsel's message on `console` and stops
@@ -29,7 +32,7 @@ void read_and_solve(LineSource& data, ExplainedRun& run, Console& console, Diagn
 
 // The run's figures once it is solved: the lists chosen when the solve is optimal, the
 // responses and validity, the implied index, and for an infeasible run the diagnosis (whose
-// auxiliary solver prints onto `console`, which nobody shows).
+// auxiliary solves print onto `console`, which nobody shows).
 void find_figures(ExplainedRun& run, Console& console, Diagnostics& diag);
 
 }  // namespace dgsel

@@ -152,7 +152,7 @@ bool build(const SelectionInput& input, const TraitReaches& reaches, const Bound
 }  // namespace
 
 NearestPoint nearest_point(const SelectionInput& input, const TraitReaches& reaches,
-                           SolverContext& context) {
+                           const SolverContext& context) {
   const Layout layout{input.share_rows(), input.ntrait, input.ncol()};
   const Bounds bounds = bounds_that_never_bind(input, reaches);
   if (!bounds.finite(input.ntrait)) return {};

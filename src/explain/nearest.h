@@ -26,7 +26,7 @@ struct NearestPoint {
 // context says (its console takes the solver's message); the rest of the context is used as
 // it is.
 NearestPoint nearest_point(const SelectionInput& input, const TraitReaches& reaches,
-                           SolverContext& context);
+                           const SolverContext& context);
 
 }  // namespace dgsel
 

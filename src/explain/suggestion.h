@@ -23,12 +23,13 @@ struct SuggestedGains {
 // They are scaled to keep the reference trait's desired gain where that keeps every gain
 // within a hundred times the breeder's largest (else to the breeder's largest gain), rounded
 // to a few digits, and returned only once dgsel's own solve of the run with them, as the data
-// file's reader reads their printed text, finds feasible shares. That solve's messages go to
-// `console`.
+// file's reader reads their printed text, finds feasible shares. Those solves carry on past a
+// failure whatever the context says (its console takes their messages) and keep no basis;
+// the rest of the context is used as it is.
 SuggestedGains suggest_gains(const SelectionInput& input,
                              const std::array<double, kMaxTraits>& nearest,
-                             const std::array<double, kMaxTraits>& centre, Console& console,
-                             Diagnostics& diag);
+                             const std::array<double, kMaxTraits>& centre,
+                             const SolverContext& context);
 
 }  // namespace dgsel
 

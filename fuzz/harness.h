@@ -1,0 +1,69 @@
+// What the whole-run targets share: a fuzzed input as the data file with the console and the
+// diagnostics in memory, and the run's tables, kept from one input to the next and left as new
+// after each run.
+#ifndef DGSEL_FUZZ_HARNESS_H_
+#define DGSEL_FUZZ_HARNESS_H_
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/selection.h"
+#include "textio/console.h"
+#include "textio/diag.h"
+#include "textio/source.h"
+
+namespace dgsel::fuzz {
+
+struct InMemoryRun {
+  InMemoryRun(const uint8_t* data, size_t size)
+      : file(std::string(reinterpret_cast<const char*>(data), size)) {}
+
+  std::istringstream file;
+  std::istringstream console_in;
+  std::ostringstream console_out;
+  std::ostringstream err;
+  Diagnostics diag{err};
+  Console console{console_in, console_out};
+  StreamLineSource source{file, "data.txt", diag};
+};
+
+// Every table starts at zero, as in a run of the program. Allocating the tables afresh for
+// every input, or clearing them whole, would cost more than most runs take: a run writes no
+// table entry past its candidates (one per variable, plus the LP's rows and the solution's
+// sum), so clearing that much after it leaves the tables as new.
+template <typename Number>
+inline void clear(std::vector<Number>& table, size_t entries) {
+  std::memset(table.data(), 0, std::min(entries, table.size()) * sizeof(Number));
+}
+
+inline void clear_after_run(RunTables& tables) {
+  const RunParams& p = tables.params;
+  int64_t candidates = 0;
+  for (int g = 0; g < 2; ++g) candidates += std::max(p.ncand[g], 0);
+  const size_t variables =
+      static_cast<size_t>(std::min<int64_t>(candidates, kMaxCandidates)) + kLpMaxRows + 1;
+  CandidateTable& table = tables.candidates;
+  for (int g = 0; g < 2; ++g) {
+    clear(table.idno[g], variables);
+    clear(table.idorg[g], variables);
+    clear(table.ebvrow[g], variables);
+    clear(tables.lp.lpval[g], variables);
+  }
+  clear(table.ebv, variables * kMaxTraits);
+  clear(tables.lp.amat, variables * kLpMaxRows);
+  for (auto* array : {&tables.lp.rhs, &tables.lp.cost, &tables.lp.xlow, &tables.lp.xupp}) {
+    clear(*array, variables);
+  }
+  clear(tables.lp.ctype, variables);
+  tables.params = RunParams{};
+  tables.stats = TraitStats{};
+}
+
+}  // namespace dgsel::fuzz
+
+#endif  // DGSEL_FUZZ_HARNESS_H_
