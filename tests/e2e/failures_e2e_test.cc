@@ -113,6 +113,36 @@ TEST_F(Failures, ConsoleThatCannotBeWrittenIsFatal) {
   }
 }
 
+// Standard input that cannot be read (closed, a directory, open for writing only) is a file
+// that cannot be read, reported at the first prompt with the system's reason, not the end of
+// the program.
+TEST_F(Failures, ConsoleThatCannotBeReadIsFatal) {
+  RunOptions closed;
+  closed.close_stdin = true;
+  RunOptions directory;
+  directory.stdin_path = "/";
+  RunOptions write_only;
+  write_only.stdin_write_only = true;
+  const struct {
+    const char* name;
+    const RunOptions& options;
+    const char* reason;  // on Linux
+  } cases[] = {{"closed", closed, "Bad file descriptor"},
+               {"a directory", directory, "Is a directory"},
+               {"open for writing only", write_only, "Bad file descriptor"}};
+  const std::string diagnostic = "dgsel: fatal (16): the file cannot be read: standard input: ";
+  for (const auto& c : cases) {
+    const RunOutcome r = run_dgsel(dir_.path(), "data.txt\nnew.txt\n", c.options);
+    EXPECT_EQ(r.out, kAskData) << c.name;
+    EXPECT_EQ(r.exit_status, 16) << c.name;
+    if (windows_program()) {
+      EXPECT_EQ(r.err.rfind(diagnostic, 0), 0u) << c.name << ": " << r.err;
+    } else {
+      EXPECT_EQ(r.err, diagnostic + c.reason + "\n") << c.name;
+    }
+  }
+}
+
 // Control bytes of a typed name reach the terminal as \xNN, not raw.
 TEST_F(Failures, ControlBytesOfANameAreShownEscaped) {
   write_file(dir_ / "data.txt", "1\n2\n1 0\n4 2\n1 4 1\n2 3 -1\n3 2 1\n4 1 -1\n");
