@@ -50,7 +50,12 @@ size_t sequence_length(std::string_view text) {
 void check_text(const char* what, const std::string& text, std::string_view eol) {
   for (std::string_view rest = text; !rest.empty();) {
     const size_t length = sequence_length(rest);
-    if (length == 0) fail(what, "not UTF-8 at byte " + std::to_string(text.size() - rest.size()));
+    if (length == 0) {
+      const size_t at = text.size() - rest.size();
+      const size_t from = at < 200 ? 0 : at - 200;
+      fail(what,
+           "not UTF-8 at byte " + std::to_string(at) + ", after\n" + text.substr(from, at - from));
+    }
     rest.remove_prefix(length);
   }
   if (!text.ends_with(eol)) fail(what, text);

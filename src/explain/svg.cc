@@ -99,8 +99,11 @@ Span round_span(double low, double high, int count) {
 }
 
 void append_coordinate(std::string& out, double pixels) {
+  // Every coordinate within it takes a few characters, which SVG reads as a number.
+  constexpr double kFarOff = 1.0e6;
   char text[32];
-  const double tenths = std::round(pixels * 10.0) / 10.0;
+  const double drawn = std::isnan(pixels) ? 0.0 : std::clamp(pixels, -kFarOff, kFarOff);
+  const double tenths = std::round(drawn * 10.0) / 10.0;
   const auto result = std::to_chars(text, text + sizeof text, tenths == 0.0 ? 0.0 : tenths,
                                     std::chars_format::fixed);
   out.append(text, result.ptr);

@@ -43,7 +43,9 @@ Span with_room(double low, double high);
 // the range itself when no round step serves it.
 Span round_span(double low, double high, int count);
 
-// A pixel coordinate: rounded to a tenth, without trailing zeros.
+// A pixel coordinate: rounded to a tenth, without trailing zeros. One beyond a million pixels
+// (a value far outside its scale's range, or an infinity) is drawn at a million, far off any
+// chart, and one that is not a number at 0.
 void append_coordinate(std::string& out, double pixels);
 
 // Rectangles collected into one path's data.

@@ -95,6 +95,15 @@ TEST(Svg, CoordinatesAndBars) {
     out += ' ';
   }
   EXPECT_EQ(out, "12.3 12 0 0.1 100 ");
+  // Far off the chart, where a fixed form would not fit any buffer (and once appended one whole,
+  // with bytes that were never written), and SVG has no infinities.
+  out.clear();
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const double v : {1e40, -1e300, inf, -inf, std::nan(""), 999999.96}) {
+    append_coordinate(out, v);
+    out += ' ';
+  }
+  EXPECT_EQ(out, "1000000 -1000000 1000000 -1000000 0 1000000 ");
   Bars bars;
   EXPECT_TRUE(bars.empty());
   bars.add(30.0, 10.0, 5.0, 25.5);  // corners in either order
