@@ -211,8 +211,7 @@ def c_string(literal):
 def program_messages(source_dir):
     """dgsel's console texts: the Shift-JIS string constants of the sources that print them."""
     messages = []
-    for path in ["src/driver/datafile.cc", "src/driver/dialogue.cc", "src/driver/run.cc",
-                 "src/lp/simplx.cc", "src/lp/model.cc"]:
+    for path in ["src/driver/dialogue.cc", "src/driver/messages.cc", "src/driver/run.cc"]:
         with open(os.path.join(source_dir, path), encoding="utf-8") as f:
             source = f.read()
         for m in re.finditer(r"constexpr std::string_view (k\w+) =([^;]*);", source):
