@@ -26,6 +26,8 @@ struct RunOptions {
   std::string stdin_path;   // standard input from this file instead of the answers given
   std::string stdout_path;  // standard output to this file (e.g. /dev/full) instead of a pipe
   bool close_stdout = false;
+  bool close_stdin = false;
+  bool stdin_write_only = false;  // standard input open for writing only
   // A limit on the size of every file the run writes, with the signal for crossing it
   // ignored, so that a write beyond it fails as on a full disk; -1: none.
   long long file_size_limit = -1;
