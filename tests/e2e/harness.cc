@@ -1,6 +1,7 @@
 #include "e2e/harness.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -114,6 +115,11 @@ RunOutcome run_program(const char* launcher, const char* program,
                          static_cast<rlim_t>(options.file_size_limit)};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
     }
+    if (options.group >= 0) {
+      const gid_t group = static_cast<gid_t>(options.group);
+      if (setgroups(1, &group) != 0 || setgid(group) != 0) _exit(127);
+    }
+    if (options.user >= 0 && setuid(static_cast<uid_t>(options.user)) != 0) _exit(127);
     execv(argv[0], const_cast<char* const*>(argv.data()));
     _exit(127);
   }

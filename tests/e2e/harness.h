@@ -33,6 +33,10 @@ struct RunOptions {
   long long file_size_limit = -1;
   // Asked every 100 microseconds while the run goes on; once it says true, the run is killed.
   std::function<bool()> kill_when;
+  // The user and the one group the run has (the harness must then run as root); -1: the
+  // harness's own.
+  int user = -1;
+  int group = -1;
 };
 
 // A fresh, empty directory that is removed with the object.
