@@ -29,9 +29,10 @@ if(WIN32)
 endif()
 include(${PROJECT_SOURCE_DIR}/cmake/Notices.cmake)
 
-# The checks of the rendered guide and the Debian copyright file below are Python scripts.
+# The checks of the rendered guide and the Debian copyright file below are Python scripts; a
+# build of the end-to-end tests alone, for programs built elsewhere, leaves them out.
 set(packaging_tests OFF)
-if(DGSEL_TESTS AND NOT CMAKE_CROSSCOMPILING)
+if(DGSEL_TESTS AND NOT CMAKE_CROSSCOMPILING AND NOT DGSEL_E2E_PROGRAM)
   set(packaging_tests ON)
   find_package(Python3 COMPONENTS Interpreter REQUIRED)
 endif()
