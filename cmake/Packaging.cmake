@@ -65,6 +65,7 @@ if(DGSEL_CMARK)
     add_test(NAME Guide.ContentsLeadToEveryHeading
              COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tests/guide/guide_check.py
                      --contents ${generated}/guide.html)
+    set_tests_properties(Guide.ContentsLeadToEveryHeading PROPERTIES TIMEOUT ${DGSEL_TEST_TIMEOUT})
   endif()
 else()
   message(STATUS "cmark not found: the guide is installed as Markdown")
@@ -144,6 +145,8 @@ else()
     add_test(NAME Packaging.CopyrightIsMachineReadableWithEveryNotice
              COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/licence_check.py
                      ${generated}/copyright --debian ${PROJECT_SOURCE_DIR}/LICENSE ${notice_files})
+    set_tests_properties(Packaging.CopyrightIsMachineReadableWithEveryNotice
+                         PROPERTIES TIMEOUT ${DGSEL_TEST_TIMEOUT})
   endif()
   list(TRANSFORM example_names PREPEND ${PROJECT_SOURCE_DIR}/examples/ OUTPUT_VARIABLE examples)
   install(FILES ${examples} DESTINATION ${doc_dir}/examples)

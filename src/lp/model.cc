@@ -110,22 +110,42 @@ bool SolutionCheck::holds() const {
 bool SolutionCheck::row_holds(int32_t row) const {
   // Written so that a NaN sum fails too.
   return share_row[row] ? std::fabs(row_sum[row] - 1.0) <= kTolerance
-                        : std::fabs(row_sum[row]) <= kTolerance * row_max[row];
+                        : std::fabs(row_sum[row]) <= kTolerance * row_measure(row);
+}
+
+double SolutionCheck::row_measure(int32_t row) const {
+  return std::max(row_terms[row], row_median[row]);
 }
 
 double SolutionCheck::residual(int32_t row) const {
-  return share_row[row] ? std::fabs(row_sum[row] - 1.0) : std::fabs(row_sum[row]) / row_max[row];
+  if (share_row[row]) return std::fabs(row_sum[row] - 1.0);
+  const double measure = row_measure(row);
+  return measure > 0.0 ? std::fabs(row_sum[row]) / measure : std::fabs(row_sum[row]);
 }
+
+namespace {
+
+// The share clamped into [0, upper]; a NaN share stays NaN, so that it fails the rows it enters.
+double clamped_share(double x, double upper) { return x < 0.0 ? 0.0 : (x > upper ? upper : x); }
+
+// The lower median of `values`: the floor((n - 1) / 2)-th smallest, counted from 0. Reorders
+// them.
+double lower_median(std::vector<double>& values) {
+  if (values.empty()) return 0.0;
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>((values.size() - 1) / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+}  // namespace
 
 SolutionCheck check_solution(const SelectionInput& input, const double* x) {
   SolutionCheck check;
   const int32_t nshare = input.share_rows();
+  const int32_t ncol = input.ncol();
   check.rows = input.rows();
   for (int32_t r = 0; r < nshare; ++r) check.share_row[r] = true;
-  double column[kLpMaxRows];
-  double cost = 0.0;
-  // One pass down the columns: every row's sum still takes its terms in column order.
-  for (int32_t j = 0; j < input.ncol(); ++j) {
+  for (int32_t j = 0; j < ncol; ++j) {
     const int32_t group = input.group_of(j);
     const double xj = x[j];
     const double upper = input.share_bound(group);
@@ -136,11 +156,31 @@ SolutionCheck check_solution(const SelectionInput& input, const double* x) {
     check.below_bound = std::max(check.below_bound, -xj);
     check.above_bound = std::max(check.above_bound, xj - upper);
     check.row_sum[group] += xj;
-    selection_column(input, j, column, cost);
-    for (int32_t r = nshare; r < check.rows; ++r) {
-      check.row_sum[r] += column[r] * xj;
-      check.row_max[r] = std::max(check.row_max[r], std::fabs(column[r]));
+  }
+  // One pass over the columns for each proportionality row: its median needs all of its
+  // coefficients at once, and one row's worth of them is all that is kept.
+  std::vector<double> magnitude(static_cast<std::size_t>(ncol));
+  const int32_t ref = input.iref - 1;
+  int32_t r = nshare;
+  for (int32_t t = 0; t < input.ntrait; ++t) {
+    if (t == ref) continue;
+    double sum = 0.0;
+    double terms = 0.0;
+    // Group 1's columns, then group 2's: column order.
+    for (int32_t j = 0, group = 0; group < input.groups(); ++group) {
+      const double upper = input.share_bound(group);
+      for (const int32_t end = j + input.ncand[group]; j < end; ++j) {
+        const double a = proportionality_coefficient(input, ebv_row(input, j), t);
+        const double term = a * clamped_share(x[j], upper);
+        sum += term;
+        terms += std::fabs(term);
+        magnitude[j] = std::fabs(a);
+      }
     }
+    check.row_sum[r] = sum;
+    check.row_terms[r] = terms;
+    check.row_median[r] = lower_median(magnitude);
+    ++r;
   }
   return check;
 }

@@ -11,6 +11,7 @@ struct KindInfo {
 constexpr KindInfo kKinds[kDiagKindCount] = {
     {kWarning, "a byte that cannot belong to a number is read as the digit 0"},
     {kWarning, "a quoted value given for a number is ignored"},
+    {kWarning, "the report is written in place"},
     {kError, "an integer beyond 32 bits is replaced by the nearest 32-bit value"},
     {kError, "a real beyond the double range is replaced by the largest double"},
     {kError, "a non-zero real too small for a double is replaced by zero"},

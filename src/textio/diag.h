@@ -17,20 +17,21 @@ inline constexpr int kFatal = 16;
 
 // Every kind of diagnostic the program reports. Each kind has its own count.
 enum class DiagKind {
-  kBadByte,        // warning: a byte that cannot belong to a number, read as the digit 0
-  kQuotedNumber,   // warning: a quoted value given for a number; the item keeps its value
-  kIntegerRange,   // error: an integer beyond 32 bits, replaced by the nearest limit
-  kRealRange,      // error: a real beyond the double range, replaced by the largest double
-  kRealUnderflow,  // error: a non-zero real that converts to zero
-  kEndOfInput,     // fatal: the input ended before a read had all its values
-  kOpenFailed,     // fatal: a file cannot be opened
-  kReadFailed,     // fatal: a file cannot be read
-  kWriteFailed,    // fatal: a file cannot be written
-  kCloseFailed,    // fatal: a file cannot be closed
-  kLineTooLong,    // fatal: a line of the data file or the console is beyond kMaxLineBytes
-  kNoMemory,       // fatal: memory cannot be obtained (the "file" names what for)
+  kBadByte,         // warning: a byte that cannot belong to a number, read as the digit 0
+  kQuotedNumber,    // warning: a quoted value given for a number; the item keeps its value
+  kWrittenInPlace,  // warning: the report's folder takes no temporary file (or no rename)
+  kIntegerRange,    // error: an integer beyond 32 bits, replaced by the nearest limit
+  kRealRange,       // error: a real beyond the double range, replaced by the largest double
+  kRealUnderflow,   // error: a non-zero real that converts to zero
+  kEndOfInput,      // fatal: the input ended before a read had all its values
+  kOpenFailed,      // fatal: a file cannot be opened
+  kReadFailed,      // fatal: a file cannot be read
+  kWriteFailed,     // fatal: a file cannot be written
+  kCloseFailed,     // fatal: a file cannot be closed
+  kLineTooLong,     // fatal: a line of the data file or the console is beyond kMaxLineBytes
+  kNoMemory,        // fatal: memory cannot be obtained (the "file" names what for)
 };
-inline constexpr int kDiagKindCount = 12;
+inline constexpr int kDiagKindCount = 13;
 
 // The longest line a source hands out, its line end not counted. A read needs at most one
 // candidate record's worth of values and ignores the rest of its last line, so no valid data

@@ -111,7 +111,8 @@ bool write_all(int fd, std::string_view content, int& error) {
   return true;
 }
 
-// A device, a FIFO or a link: the old way, cutting the file and writing into it.
+// The old way, cutting the file and writing into it: for a device, a FIFO or a link, and for a
+// file whose folder takes no temporary file.
 void write_in_place(const std::string& name, std::string_view content, Diagnostics& diag) {
   std::string reason;
   const int fd = open_for_writing(name, reason);
@@ -124,18 +125,25 @@ void write_in_place(const std::string& name, std::string_view content, Diagnosti
   if (::close(fd) != 0) fatal(diag, DiagKind::kCloseFailed, name, std::strerror(errno));
 }
 
-}  // namespace
+// A folder that the user may write to but not create or rename files in (read-only, or a
+// sticky shared folder holding another user's report): the report goes in place, as it did
+// before reports were replaced whole, after a warning that says why.
+void write_in_place_instead(const std::string& name, std::string_view content,
+                            std::string_view reason, Diagnostics& diag) {
+  report(diag, DiagKind::kWrittenInPlace, name, reason);
+  write_in_place(name, content, diag);
+}
 
-void write_report_file(std::string_view field, std::string_view content, Diagnostics& diag) {
-  const std::string name(file_name(field));
-  if (!replaced_whole(name)) {
-    write_in_place(name, content, diag);
-    return;
-  }
+void replace_whole(const std::string& name, std::string_view content, Diagnostics& diag) {
   std::string temp;
   std::string reason;
-  const int fd = open_replacement(name, temp, reason);
-  if (fd < 0) fatal(diag, DiagKind::kOpenFailed, name, reason);
+  bool refused = false;
+  const int fd = open_replacement(name, temp, reason, refused);
+  if (fd < 0) {
+    if (!refused) fatal(diag, DiagKind::kOpenFailed, name, reason);
+    write_in_place_instead(name, content, reason, diag);
+    return;
+  }
   // Every failure from here on removes the temporary file: the old report stays as it was,
   // and nothing else is left behind.
   int error = 0;
@@ -154,10 +162,24 @@ void write_report_file(std::string_view field, std::string_view content, Diagnos
     remove_file(temp);
     fatal(diag, DiagKind::kCloseFailed, name, std::strerror(close_error));
   }
-  if (!rename_over(temp, name, reason)) {
+  if (!rename_over(temp, name, reason, refused)) {
     remove_file(temp);
-    fatal(diag, DiagKind::kWriteFailed, name, reason);
+    if (!refused) fatal(diag, DiagKind::kWriteFailed, name, reason);
+    write_in_place_instead(name, content, reason, diag);
   }
+}
+
+}  // namespace
+
+void write_report_file(std::string_view field, std::string_view content, Diagnostics& diag) {
+  const std::string name(file_name(field));
+  if (!replaced_whole(name)) {
+    write_in_place(name, content, diag);
+    return;
+  }
+  replace_whole(name, content, diag);
+  // Runs killed while they wrote a report of this name left their temporary files beside it.
+  remove_stale_temporaries(name);
 }
 
 }  // namespace dgsel

@@ -56,9 +56,12 @@ class FileLineSource : public LineSource {
 // in CR LF): when this returns the file holds exactly `content`. A regular file (or a new
 // one) is replaced whole: `content` goes to a temporary file beside it, which is made
 // permanent and renamed over the name, so that any failure on the way leaves the old file as
-// it was. Other names (a device, a FIFO, a link) are written in place. A file that cannot be
-// opened, written or closed is a fatal diagnostic naming it with the platform's reason; no
-// temporary file is left behind.
+// it was; the replaced report is a new file. Other names (a device, a FIFO, a link) are
+// written in place, and so is a file whose folder refuses the temporary file or the rename for
+// permission (a read-only folder, a sticky shared one), after a warning naming it with the
+// refused step's reason. A file that cannot be opened, written or closed is a fatal diagnostic
+// naming it with the platform's reason; no temporary file is left behind, and those that
+// killed runs left beside the name are removed.
 void write_report_file(std::string_view field, std::string_view content, Diagnostics& diag);
 
 }  // namespace dgsel

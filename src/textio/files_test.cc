@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -230,6 +231,45 @@ TEST_F(Files, ReportThroughALinkIsWrittenInPlace) {
   EXPECT_EQ(read("real.txt"), "new\r\n");
 }
 #endif
+
+// Writing a report removes the temporary files that runs of that report's name left when they
+// were killed, and nothing else: not those of a process that still runs (this one), of
+// another name, or any other name that is not exactly one of them. Every name differs from
+// the others in more than letter case.
+TEST_F(Files, ReportRemovesTheTemporaryFilesOfRunsThatAreGone) {
+  const std::string gone = "7ffffff0";  // beyond every process number in use
+  char running[32];
+  std::snprintf(running, sizeof running, "%lx", static_cast<unsigned long>(getpid()));
+  const std::string temp = "out.txt.dgsel-";
+  const std::vector<std::string> removed = {temp + gone + "-1f.tmp", temp + gone + "-0.tmp"};
+  const std::vector<std::string> kept = {
+      temp + running + "-2.tmp",  // a running process's
+      "other.txt.dgsel-" + gone + "-3.tmp",
+      "xout.txt.dgsel-" + gone + "-4.tmp",
+      temp + gone + "-5.tmp.bak",
+      temp + gone + ".tmp",      // no tag
+      temp + "-6.tmp",           // no process
+      temp + gone + "-.tmp",     // an empty tag
+      temp + "7FFFFFF0-7.tmp",   // upper case
+      temp + "07ffffff0-8.tmp",  // a leading zero
+      temp + "100000000-9.tmp",  // beyond 32 bits
+      temp + "0-a.tmp",          // process 0
+      temp + gone + "-b.TMP",
+      temp + gone + "-c1234567890abcdef.tmp",  // a tag beyond 64 bits
+  };
+  write("out.txt", "old report\r\n");
+  for (const auto& name : removed) write(name, "killed\r\n");
+  for (const auto& name : kept) write(name, "kept\r\n");
+  fs::create_directory(dir_ / (temp + gone + "-d.tmp"));  // a folder of such a name
+  std::ostringstream err;
+  Diagnostics diag(err);
+  write_report_file(field(path("out.txt")), "new report\r\n", diag);
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(read("out.txt"), "new report\r\n");
+  for (const auto& name : removed) EXPECT_FALSE(fs::exists(dir_ / name)) << name;
+  for (const auto& name : kept) EXPECT_EQ(read(name), "kept\r\n") << name;
+  EXPECT_TRUE(fs::is_directory(dir_ / (temp + gone + "-d.tmp")));
+}
 
 TEST_F(Files, ReportThatCannotBeWrittenIsFatal) {
   fs::create_directory(dir_ / "folder");
