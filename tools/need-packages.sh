@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that install what a fresh Debian machine lacks:
 #   need_packages PACKAGE... installs those of the packages that are not installed yet, as
 # root or through sudo, and fails with a message that names them when it cannot.
