@@ -1,7 +1,6 @@
 // Fuzz target: dgsel-explain in-process on an arbitrary data file: the read and the solve,
 // the run's figures (the implied index, the diagnosis of an infeasible run with its auxiliary
-// LP and checked gains), and everything it renders of them, with the console and the
-// diagnostics in memory.
+// LP and checked gains), and everything it renders of them, with the diagnostics in memory.
 //
 // Besides crashes, sanitizer reports, slow inputs and memory beyond the limit the target
 // checks what every rendering must be whatever the data: UTF-8 text that ends its last line
@@ -10,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,9 +19,9 @@
 #include "explain/explained_run.h"
 #include "explain/page.h"
 #include "explain/summary.h"
-#include "explain/text.h"
-#include "harness.h"
+#include "fresh_tables.h"
 #include "textio/diag.h"
+#include "textio/source.h"
 
 namespace {
 
@@ -96,24 +96,22 @@ void render_everything(dgsel::ExplainedRun& run) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace dgsel;
-  fuzz::InMemoryRun io(data, size);
-  static std::unique_ptr<RunTables> tables = std::make_unique<RunTables>();
-
+  std::istringstream file{std::string(reinterpret_cast<const char*>(data), size)};
+  std::ostringstream err;
+  Diagnostics diag(err);
+  StreamLineSource source(file, "data.txt", diag);
+  static std::unique_ptr<RunTables> tables;
   ExplainedRun run;
   run.tables = std::move(tables);
   run.iterations_per_row = kFuzzIterationsPerRow;
-  try {
-    read_and_solve(io.source, run, io.console, io.diag);
-    run.explanation.data_file = std::string(io.source.name());
-    run.explanation.solver_message = console_lines_to_utf8(io.console_out.str());
-    // After an overflow dgsel-explain shows dgsel's message alone, as for a failed check.
-    if (run.explanation.outcome != SolveOutcome::kOverflow) {
-      find_figures(run, io.console, io.diag);
-      render_everything(run);
-    }
-  } catch (const RunStopped&) {
+  const Outcome outcome = read_and_solve(source, run, diag);
+  // A failed check and an overflow show dgsel's message alone, a fatal outcome nothing.
+  if (outcome.kind != OutcomeKind::kDataCheck && outcome.kind != OutcomeKind::kOverflow &&
+      outcome.kind != OutcomeKind::kFatal) {
+    run.explanation.data_file = std::string(source.name());
+    if (!find_figures(run, diag)) render_everything(run);
   }
   tables = std::move(run.tables);
-  fuzz::clear_after_run(*tables);
+  if (tables != nullptr) fuzz::clear_after_run(*tables);
   return 0;
 }

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "textio/diag.h"
-#include "textio/files.h"
 #include "textio/platform.h"
 
 namespace dgsel {
@@ -20,15 +19,12 @@ constexpr const char* kDescription =
 
 constexpr std::string_view kSeeHelp = " (see dgsel-explain --help)\n";
 
-// The name a file is opened under: the files' own rule (trailing blanks are no part of it).
-std::string opened_name(const std::string& given) { return std::string(file_name(given)); }
-
-// Refuses a name that names no file, which would otherwise write nothing and say nothing. No
-// description: the help shows the options as before.
+// Refuses the empty name, which names no file: an output of that name would be written
+// nowhere and nothing said. No description: the help shows the options as before.
 CLI::Validator some_name() {
   return CLI::Validator(
       [](std::string& name) {
-        return opened_name(name).empty() ? std::string("the file name is empty") : std::string();
+        return name.empty() ? std::string("the file name is empty") : std::string();
       },
       "");
 }
@@ -43,17 +39,16 @@ bool outputs_apart(const ExplainOptions& options, std::ostream& err) {
   const std::array<Output, 3> outputs = {{{"--csv", options.csv_file},
                                           {"--html", options.html_file},
                                           {"--report", options.report_file}}};
-  const std::string data = opened_name(options.data_file);
   for (size_t i = 0; i < outputs.size(); ++i) {
-    if (outputs[i].name.empty()) continue;
-    const std::string name = opened_name(outputs[i].name);
-    if (same_file(name, data)) {
+    const std::string& name = outputs[i].name;
+    if (name.empty()) continue;
+    if (same_file(name, options.data_file)) {
       err << "dgsel-explain: " << outputs[i].option << ' ' << shown_name(outputs[i].name)
           << " is the data file; name another file for it" << kSeeHelp;
       return false;
     }
     for (size_t k = 0; k < i; ++k) {
-      if (!outputs[k].name.empty() && same_file(name, opened_name(outputs[k].name))) {
+      if (!outputs[k].name.empty() && same_file(name, outputs[k].name)) {
         err << "dgsel-explain: " << outputs[i].option << ' ' << shown_name(outputs[i].name)
             << " is the file of " << outputs[k].option << ' ' << shown_name(outputs[k].name)
             << "; name another file for it" << kSeeHelp;

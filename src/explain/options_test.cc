@@ -65,9 +65,6 @@ TEST_F(Options, OutputsThatWouldReplaceTheDataOrEachOtherAreUsageErrors) {
       // --force replaces an old report, never the data.
       {{d + "/data.txt", "--report", d + "/sub/../data.txt", "--force"},
        "dgsel-explain: --report " + d + "/sub/../data.txt" + is_data},
-      // The blanks after a name are no part of the file's name.
-      {{d + "/data.txt", "--csv", d + "/data.txt  "},
-       "dgsel-explain: --csv " + d + "/data.txt  " + is_data},
       // Two outputs under one name, new or old, lose one of them.
       {{d + "/data.txt", "--csv", d + "/x.csv", "--html", d + "/x.csv"},
        "dgsel-explain: --html " + d + "/x.csv is the file of --csv " + d + "/x.csv" + again},
@@ -81,16 +78,19 @@ TEST_F(Options, OutputsThatWouldReplaceTheDataOrEachOtherAreUsageErrors) {
       {{d + "/data.txt", "--csv", d + "/x.csv", "--html", d + "/sub/x.csv"}, ""},
       // Names that name no file.
       {{d + "/data.txt", "--csv", ""}, "dgsel-explain: --csv: the file name is empty" + help},
-      {{d + "/data.txt", "--html", "  "}, "dgsel-explain: --html: the file name is empty" + help},
       {{"", "--csv", d + "/x.csv"}, "dgsel-explain: datafile: the file name is empty" + help},
       // An old report needs --force, checked after the names.
       {{d + "/data.txt", "--report", d + "/old.csv"},
        "dgsel-explain: " + d + "/old.csv exists; add --force to replace it" + help},
 #ifdef _WIN32
+      // Windows compares names without regard to case, and drops a name's trailing blanks.
       {{d + "/data.txt", "--csv", d + "/x.csv", "--html", d + "/X.CSV"},
        "dgsel-explain: --html " + d + "/X.CSV is the file of --csv " + d + "/x.csv" + again},
+      {{d + "/data.txt", "--csv", d + "/data.txt  "},
+       "dgsel-explain: --csv " + d + "/data.txt  " + is_data},
 #else
       {{d + "/data.txt", "--csv", d + "/x.csv", "--html", d + "/X.CSV"}, ""},
+      {{d + "/data.txt", "--csv", d + "/data.txt  "}, ""},
       // A device is written in place, and replaces nothing.
       {{d + "/data.txt", "--csv", "/dev/null", "--html", "/dev/null"}, ""},
 #endif

@@ -59,13 +59,9 @@ bool solves(const SelectionInput& input, const std::array<double, kMaxTraits>& g
       std::find_if(gains.begin(), gains.begin() + input.ntrait, [](double g) { return g != 0.0; });
   if (first == gains.begin() + input.ntrait) return false;
   run.iref = static_cast<int32_t>(first - gains.begin()) + 1;
-  SolverStats stats;
   SolverContext solver = context;
-  solver.stats = &stats;
-  solver.stop_on_failure = false;
   solver.final_basis = nullptr;
-  solve_selection(run, lp, solver);
-  return stats.outcome == SolveOutcome::kOptimal;
+  return solve_selection(run, lp, solver).outcome == SolveOutcome::kOptimal;
 }
 
 }  // namespace

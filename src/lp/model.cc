@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <initializer_list>
-#include <string_view>
-
-#include "textio/items.h"
 
 namespace dgsel {
 
@@ -21,15 +17,6 @@ LpArrays::LpArrays()
 
 namespace {
 
-// 値が大きすぎて計算できません. 個体番号
-constexpr std::string_view kOverflow =
-    "\x92\x6c\x82\xaa\x91\xe5\x82\xab\x82\xb7\x82\xac\x82\xc4\x8c\x76\x8e\x5a\x82\xc5\x82\xab"
-    "\x82\xdc\x82\xb9\x82\xf1\x2e\x20\x8c\xc2\x91\xcc\x94\xd4\x8d\x86";
-// 解が制約を満たしません (数値誤差) !
-constexpr std::string_view kBrokenSolution =
-    "\x89\xf0\x82\xaa\x90\xa7\x96\xf1\x82\xf0\x96\x9e\x82\xbd\x82\xb5\x82\xdc\x82\xb9\x82\xf1"
-    "\x20\x28\x90\x94\x92\x6c\x8c\xeb\x8d\xb7\x29\x20\x21";
-
 // Row r of candidate j's column: trait t's proportionality coefficient, which holds
 // dgain(t) x S(iref) = dgain(iref) x S(t) once summed over the shares.
 double proportionality_coefficient(const SelectionInput& input, const double* e, int32_t t) {
@@ -39,14 +26,6 @@ double proportionality_coefficient(const SelectionInput& input, const double* e,
 
 const double* ebv_row(const SelectionInput& input, int32_t j) {
   return input.ebv + static_cast<std::ptrdiff_t>(j) * input.ebv_stride;
-}
-
-// Writes a failure's message and stops the run, or records the outcome for a caller that
-// carries on.
-void fail(SolverContext& context, SolveOutcome outcome, std::initializer_list<OutItem> items) {
-  write_console_items(context.console, items);
-  if (context.stop_on_failure) stop_run(context.diag);
-  context.stats->outcome = outcome;
 }
 
 }  // namespace
@@ -185,29 +164,34 @@ SolutionCheck check_solution(const SelectionInput& input, const double* x) {
   return check;
 }
 
-void solve_selection(const SelectionInput& input, LpArrays& lp, SolverContext& context) {
+SelectionSolve solve_selection(const SelectionInput& input, LpArrays& lp,
+                               const SolverContext& context) {
+  SelectionSolve solve;
   const SelectionShape shape = build_selection_lp(input, lp);
   const int32_t overflowing = first_overflowing_column(input, lp, shape);
   if (overflowing >= 0) {
     const int32_t group = input.group_of(overflowing);
     const int32_t position = overflowing - (group == 0 ? 0 : input.ncand[0]);
-    return fail(context, SolveOutcome::kOverflow,
-                {OutItem::text(kOverflow), OutItem::integer(input.idno[group][position])});
+    solve.outcome = SolveOutcome::kOverflow;
+    solve.overflow_group = group;
+    solve.overflow_id = input.idno[group][position];
+    return solve;
   }
   int32_t nrow = shape.nrow;
   double objval = 0.0;
   std::vector<double>& xsol = lp.lpval[0];
-  simplx(1, shape.ncol, nrow, lp.amat.data(), lp.rhs.data(), lp.ctype.data(), lp.cost.data(),
-         lp.xlow.data(), lp.xupp.data(), xsol.data(), objval, context);
-  if (context.stats != nullptr && context.stats->outcome != SolveOutcome::kOptimal) return;
-  if (!check_solution(input, xsol.data()).holds()) {
-    fail(context, SolveOutcome::kBrokenSolution, {OutItem::text(kBrokenSolution)});
-  }
-  if (input.lptype != 0) return;
+  solve.outcome =
+      simplx(1, shape.ncol, nrow, lp.amat.data(), lp.rhs.data(), lp.ctype.data(), lp.cost.data(),
+             lp.xlow.data(), lp.xupp.data(), xsol.data(), objval, solve.stats, context);
+  if (solve.outcome != SolveOutcome::kOptimal) return solve;
+  solve.check = check_solution(input, xsol.data());
+  if (!solve.check.holds()) solve.outcome = SolveOutcome::kBrokenSolution;
+  if (input.lptype != 0) return solve;
   // Group 2's values move to their own column; group 1's column keeps group 1's only.
   const int32_t n1 = input.ncand[0];
   std::copy(xsol.begin() + n1, xsol.begin() + n1 + input.ncand[1], lp.lpval[1].begin());
   std::fill(xsol.begin() + n1, xsol.end(), 0.0);
+  return solve;
 }
 
 }  // namespace dgsel

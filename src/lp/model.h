@@ -113,13 +113,30 @@ struct SolutionCheck {
 
 SolutionCheck check_solution(const SelectionInput& input, const double* x);
 
-// Builds the LP for the run's type, solves it, and leaves lpval[g][i] = the LP value of
-// group g's (i+1)-th candidate in file order. Stops the run with a console message when a
-// coefficient overflows (before solving), when the solver fails, and when the solution it
-// returns does not meet the LP rebuilt from the data. A context that carries on (see
-// SolverContext) gets the message and the outcome instead; the shares returned by a solve
-// that broke its LP are still moved into lpval.
-void solve_selection(const SelectionInput& input, LpArrays& lp, SolverContext& context);
+// How a solve of the selection LP ended, with what each failure names.
+struct SelectionSolve {
+  // kOptimal, kInfeasible, kPhase1Limit, kPhase2Limit (the solver's), kOverflow (not solved)
+  // or kBrokenSolution.
+  SolveOutcome outcome = SolveOutcome::kOptimal;
+  SolverStats stats;  // what the solver counted (all 0 after kOverflow: it did not run)
+  // kOverflow: the first candidate, in column order, with a coefficient that is not finite
+  // (0-based group, its identification number).
+  int32_t overflow_group = 0;
+  int32_t overflow_id = 0;
+  // kOptimal and kBrokenSolution: the check of the shares returned against the LP rebuilt
+  // from the data (it holds after kOptimal).
+  SolutionCheck check;
+};
+
+// Builds the LP for the run's type and solves it. When the solver returns shares (kOptimal,
+// and kBrokenSolution: shares that do not meet the LP rebuilt from the data) lpval[g][i] is
+// the LP value of group g's (i+1)-th candidate in file order. After the solver's own failures
+// group 1's lpval holds zeros over the LP's columns and group 2's is as it was; a coefficient
+// that overflows ends the solve before the solver runs (kOverflow), lpval as it was. The LP arrays
+// are overwritten either way. Memory that the solver cannot obtain ends the solve with
+// std::bad_alloc.
+SelectionSolve solve_selection(const SelectionInput& input, LpArrays& lp,
+                               const SolverContext& context);
 
 }  // namespace dgsel
 

@@ -5,14 +5,10 @@
 #include <cmath>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "lp/test_candidates.h"
-#include "test_console.h"
-#include "textio/console.h"
-#include "textio/diag.h"
 
 namespace dgsel {
 namespace {
@@ -109,32 +105,10 @@ TEST(BuildSelectionLp, TwentyTraitsOfTwoGroupsFillEveryRow) {
   }
 }
 
-// What solve_selection left: the console, whether it stopped the run, the exit status.
-struct SolveOutcome {
-  std::string console;
-  bool stopped = false;
-  int exit_status = 0;
-};
-
-SolveOutcome solve(const Candidates& cand, LpArrays& lp) {
-  std::istringstream in;
-  std::ostringstream con;
-  std::ostringstream err;
-  Console console{in, con};
-  Diagnostics diag(err);
-  SolverContext context{console, diag};
+SelectionSolve solve(const Candidates& cand, LpArrays& lp) {
   std::vector<double> flat;
   std::vector<int32_t> ids;
-  SolveOutcome out;
-  try {
-    solve_selection(cand.input(flat, ids), lp, context);
-  } catch (const RunStopped&) {
-    out.stopped = true;
-  }
-  out.console = con.str();
-  out.exit_status = diag.exit_status;
-  EXPECT_EQ(err.str(), "");
-  return out;
+  return solve_selection(cand.input(flat, ids), lp, SolverContext{});
 }
 
 TEST(SolveSelection, GroupTwoValuesMoveToTheirOwnColumn) {
@@ -142,7 +116,7 @@ TEST(SolveSelection, GroupTwoValuesMoveToTheirOwnColumn) {
   // reference: each group's best candidate in trait 1 with trait 2 held at zero.
   const Candidates cand{0, {1, 0}, 1, {2, 3}, {1, 1}, {{1, 0}, {-1, 0}, {0, 0}, {2, 0}, {-2, 0}}};
   LpArrays lp;
-  ASSERT_FALSE(solve(cand, lp).stopped);
+  ASSERT_EQ(solve(cand, lp).outcome, SolveOutcome::kOptimal);
   EXPECT_EQ(lp.lpval[0][0], 1.0);
   EXPECT_EQ(lp.lpval[0][1], 0.0);
   EXPECT_EQ(lp.lpval[0][2], 0.0);
@@ -151,38 +125,36 @@ TEST(SolveSelection, GroupTwoValuesMoveToTheirOwnColumn) {
   EXPECT_EQ(lp.lpval[1][2], 0.0);
 }
 
-std::string console_line(std::string_view utf8) {
-  std::string line = " ";
-  line += testing::sjis(utf8);
-  line += kConsoleEol;
-  return line;
-}
-
 // Gains and EBVs near the top of the double range are finite, but the products of the
-// proportionality rows are not: the run stops before solving, naming the first such
+// proportionality rows are not: the solve ends before the solver runs, naming the first such
 // candidate in column order (group 1, then group 2, each in file order).
 TEST(SolveSelection, OverflowingCoefficientsNameTheFirstCandidate) {
   const struct {
     const char* name;
     Candidates cand;
-    std::string console;
+    int32_t group;
+    int32_t id;
   } cases[] = {
       {"1e200 x 1e200 in group 1's second candidate",
        {1, {1e200, 1}, 1, {3, 0}, {1, 0}, {{1, 1}, {1, 1e200}, {2, 1}}},
-       console_line("値が大きすぎて計算できません. 個体番号 102")},
+       0,
+       102},
       {"1e308 x 2 in both groups: group 1 first",
        {0, {1e308, 1e308}, 1, {2, 2}, {1, 1}, {{1, 1}, {2, 1}, {2, 1}, {1, 1}}},
-       console_line("値が大きすぎて計算できません. 個体番号 102")},
+       0,
+       102},
       {"inf - inf (NaN) in group 2 only",
        {0, {1e308, 1e308}, 1, {2, 2}, {1, 1}, {{1, 0.5}, {1, 0.5}, {2, 2}, {1, 0.5}}},
-       console_line("値が大きすぎて計算できません. 個体番号 201")},
+       1,
+       201},
   };
   for (const auto& c : cases) {
     auto lp = std::make_unique<LpArrays>();
-    const SolveOutcome out = solve(c.cand, *lp);
-    EXPECT_TRUE(out.stopped) << c.name;
-    EXPECT_EQ(out.console, c.console) << c.name;
-    EXPECT_EQ(out.exit_status, 0) << c.name;
+    const SelectionSolve out = solve(c.cand, *lp);
+    EXPECT_EQ(out.outcome, SolveOutcome::kOverflow) << c.name;
+    EXPECT_EQ(out.overflow_group, c.group) << c.name;
+    EXPECT_EQ(out.overflow_id, c.id) << c.name;
+    EXPECT_EQ(out.stats.iter1, 0) << c.name;
   }
 }
 
@@ -221,7 +193,8 @@ const Candidates kCancelledByAnOutlier{0,
 const Candidates kInfeasibleWithACode{1,      {1, 0}, 1,
                                       {3, 0}, {1, 0}, {{1, 1}, {2, 1}, {0, 999999999}}};
 
-TEST(SolveSelection, SharesThatBreakTheirLpStopTheRun) {
+// The broken shares are still returned, in their groups' columns, with the check that fails.
+TEST(SolveSelection, SharesThatBreakTheirLpEndTheSolveWithTheCheck) {
   const struct {
     const char* name;
     const Candidates& cand;
@@ -232,11 +205,16 @@ TEST(SolveSelection, SharesThatBreakTheirLpStopTheRun) {
   };
   for (const auto& c : cases) {
     auto lp = std::make_unique<LpArrays>();
-    const SolveOutcome out = solve(c.cand, *lp);
-    EXPECT_TRUE(out.stopped) << c.name;
-    EXPECT_EQ(out.console, console_line("解が制約を満たしません (数値誤差) !")) << c.name;
-    EXPECT_EQ(out.exit_status, 0) << c.name;
+    const SelectionSolve out = solve(c.cand, *lp);
+    EXPECT_EQ(out.outcome, SolveOutcome::kBrokenSolution) << c.name;
+    EXPECT_FALSE(out.check.holds()) << c.name;
   }
+  auto lp = std::make_unique<LpArrays>();
+  const SelectionSolve out = solve(kBrokenBySpread, *lp);
+  EXPECT_FALSE(out.check.bounds_hold);
+  EXPECT_NEAR(out.check.below_bound, 0.0196, 1e-4);
+  EXPECT_NEAR(lp->lpval[0][1], -0.0196, 1e-4);
+  EXPECT_EQ(lp->lpval[0][3], 0.0);
 }
 
 // With -1e8 in the row of trait 2, which is held at 0, the solver's shares miss the exact ones
@@ -256,9 +234,9 @@ const Candidates kHeldDespiteSpread{0,
 
 TEST(SolveSelection, SharesWithinTheCheckGoOn) {
   auto lp = std::make_unique<LpArrays>();
-  const SolveOutcome out = solve(kHeldDespiteSpread, *lp);
-  EXPECT_FALSE(out.stopped) << out.console;
-  EXPECT_EQ(out.console, "");
+  const SelectionSolve out = solve(kHeldDespiteSpread, *lp);
+  EXPECT_EQ(out.outcome, SolveOutcome::kOptimal);
+  EXPECT_TRUE(out.check.holds());
   std::vector<double> flat;
   std::vector<int32_t> ids;
   std::vector<double> x(lp->lpval[0].begin(), lp->lpval[0].begin() + 4);

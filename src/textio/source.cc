@@ -57,10 +57,10 @@ bool StreamLineSource::next_line(std::string_view& line) {
         line_.push_back(Traits::to_char_type(c));
       }
     } catch (const std::ios_base::failure& failure) {
-      fatal(diag_, DiagKind::kReadFailed, name_, read_failure_reason(failure));
+      throw ReadStopped{fatal(diag_, DiagKind::kReadFailed, name_, read_failure_reason(failure))};
     }
   }
-  if (in_.bad()) fatal(diag_, DiagKind::kReadFailed, name_);
+  if (in_.bad()) throw ReadStopped{fatal(diag_, DiagKind::kReadFailed, name_)};
   if (!any) return false;
   if (had_lf && !line_.empty() && line_.back() == '\r') line_.pop_back();
   if (line_.size() > kMaxLineBytes) too_long();
@@ -70,7 +70,7 @@ bool StreamLineSource::next_line(std::string_view& line) {
 }
 
 void StreamLineSource::too_long() {
-  fatal(diag_, DiagKind::kLineTooLong, name_, line_number_text(lines_ + 1));
+  throw ReadStopped{fatal(diag_, DiagKind::kLineTooLong, name_, line_number_text(lines_ + 1))};
 }
 
 std::string line_number_text(int64_t line) { return "line " + std::to_string(line); }

@@ -1,36 +1,17 @@
-// What the whole-run targets share: a fuzzed input as the data file with the console and the
-// diagnostics in memory, and the run's tables, kept from one input to the next and left as new
-// after each run.
-#ifndef DGSEL_FUZZ_HARNESS_H_
-#define DGSEL_FUZZ_HARNESS_H_
+// The run's tables of the whole-run targets, kept from one fuzzed input to the next and left
+// as new after each run.
+#ifndef DGSEL_FUZZ_FRESH_TABLES_H_
+#define DGSEL_FUZZ_FRESH_TABLES_H_
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <sstream>
-#include <string>
 #include <vector>
 
 #include "driver/selection.h"
-#include "textio/console.h"
-#include "textio/diag.h"
-#include "textio/source.h"
 
 namespace dgsel::fuzz {
-
-struct InMemoryRun {
-  InMemoryRun(const uint8_t* data, size_t size)
-      : file(std::string(reinterpret_cast<const char*>(data), size)) {}
-
-  std::istringstream file;
-  std::istringstream console_in;
-  std::ostringstream console_out;
-  std::ostringstream err;
-  Diagnostics diag{err};
-  Console console{console_in, console_out};
-  StreamLineSource source{file, "data.txt", diag};
-};
 
 // Every table starts at zero, as in a run of the program. Allocating the tables afresh for
 // every input, or clearing them whole, would cost more than most runs take: a run writes no
@@ -66,4 +47,4 @@ inline void clear_after_run(RunTables& tables) {
 
 }  // namespace dgsel::fuzz
 
-#endif  // DGSEL_FUZZ_HARNESS_H_
+#endif  // DGSEL_FUZZ_FRESH_TABLES_H_
