@@ -15,10 +15,10 @@
 #include <utility>
 
 #include "driver/selection.h"
-#include "explain/csv.h"
+#include "explain/console/summary.h"
+#include "explain/csv/csv.h"
 #include "explain/explained_run.h"
-#include "explain/page.h"
-#include "explain/summary.h"
+#include "explain/page/page.h"
 #include "fresh_tables.h"
 #include "textio/diag.h"
 #include "textio/source.h"

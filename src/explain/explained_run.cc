@@ -1,10 +1,10 @@
 #include "explain/explained_run.h"
 
 #include "driver/messages.h"
-#include "explain/analysis.h"
-#include "explain/diagnosis.h"
-#include "explain/index.h"
-#include "explain/text.h"
+#include "explain/figures/run_figures.h"
+#include "explain/figures/selection_index.h"
+#include "explain/infeasible/diagnosis.h"
+#include "explain/text/encoding.h"
 #include "textio/console.h"
 
 namespace dgsel {
