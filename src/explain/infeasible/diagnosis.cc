@@ -11,6 +11,7 @@
 #include "explain/infeasible/nearest.h"
 #include "explain/infeasible/reach.h"
 #include "explain/infeasible/suggestion.h"
+#include "explain/text/number_text.h"
 
 namespace dgsel {
 namespace {

@@ -7,6 +7,7 @@
 #include "explain/page/html.h"
 #include "explain/text/encoding.h"
 #include "explain/text/labels.h"
+#include "explain/text/number_text.h"
 
 namespace dgsel {
 namespace {

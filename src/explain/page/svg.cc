@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "explain/page/html.h"
+#include "explain/text/number_text.h"
 
 namespace dgsel {
 namespace {
