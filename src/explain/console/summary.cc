@@ -7,6 +7,7 @@
 
 #include "explain/console/columns.h"
 #include "explain/infeasible/diagnosis.h"
+#include "explain/text/labels.h"
 #include "explain/text/number_text.h"
 
 namespace dgsel {
@@ -21,21 +22,16 @@ std::string right(std::string_view text, int width) {
 
 std::string count(int64_t value) { return std::to_string(value); }
 
-std::string group_name(const Explanation& e, int group) {
-  if (e.lptype != 0) return "";
-  return group == 0 ? "雄" : "雌";
-}
-
 // "個体番号 101", with the group for LP type 0: "雄の個体番号 101".
 std::string candidate_name(const Explanation& e, int group, int32_t id) {
-  return (e.lptype == 0 ? group_name(e, group) + "の" : "") + "個体番号 " + count(id);
+  return (e.lptype == 0 ? group_word(e.lptype, group) + "の" : "") + "個体番号 " + count(id);
 }
 
 // "雄 a / 雌 b" for LP type 0, "a" for one group.
 template <typename Show>
 std::string per_group(const Explanation& e, Show&& show) {
   if (e.lptype != 0) return show(0);
-  return "雄 " + show(0) + " / 雌 " + show(1);
+  return group_word(e.lptype, 0) + " " + show(0) + " / " + group_word(e.lptype, 1) + " " + show(1);
 }
 
 void line(std::string& out, std::string_view text) {
@@ -111,8 +107,8 @@ double largest_residual(const SolutionCheck& check, bool share_rows) {
 }
 
 std::string row_name(const Explanation& e, int32_t row) {
-  if (row < e.group_count()) return group_name(e, row) + "の LP解の合計の行";
-  return "形質" + count(e.trait_of_row(row) + 1) + "の比例の行";
+  if (row < e.group_count()) return group_word(e.lptype, row) + "の LP解の合計の行";
+  return trait_name(e.trait_of_row(row)) + "の比例の行";
 }
 
 // The rows that fail and the shares outside their bounds, by how much.
@@ -156,15 +152,15 @@ void index_lines(const Explanation& e, std::string& out) {
     line(out, "選抜指数: 最終基底の双対を求められませんでした (基底が特異, または値が有限でない)");
     return;
   }
-  line(out, "選抜指数 = 重み x EBV の和 (重みは表の右端, 形質" + count(x.unit_trait) +
+  line(out, "選抜指数 = 重み x EBV の和 (重みは表の右端, " + trait_name(x.unit_trait - 1) +
                 " = 1).  閾値: " +
                 per_group(e, [&](int g) { return column_text(x.threshold[g], 16, 5); }));
   if (x.unit_trait != e.iref) {
-    line(out, "  基準形質" + count(e.iref) + "の重みは実質 0 のため, 形質" + count(x.unit_trait) +
-                  "の重みを 1 としています");
+    line(out, "  基準形質" + count(e.iref) + "の重みは実質 0 のため, " +
+                  trait_name(x.unit_trait - 1) + "の重みを 1 としています");
   }
   if (x.reversed) {
-    line(out, "  形質" + count(x.unit_trait) +
+    line(out, "  " + trait_name(x.unit_trait - 1) +
                   "の元の重みは負: 1 にそろえたので向きが逆になり, 閾値より下の個体が上限, "
                   "上の個体が 0");
   } else {
@@ -211,7 +207,7 @@ void broken_summary(const Explanation& e, std::string& out) {
   validity_lines(e, out);
   const CandidateValue& f = e.validity.farthest_ebv;
   line(out, "確認すること: 桁違いの EBV (入力の誤り) がないか. 群の中で最も外れた EBV:");
-  line(out, "  " + candidate_name(e, f.group, f.id) + " 形質" + count(f.trait) + " = " +
+  line(out, "  " + candidate_name(e, f.group, f.id) + " " + trait_name(f.trait - 1) + " = " +
                 column_text(f.value, 24, 5) + " (群の中央値からの距離は, 典型的な距離の " +
                 column_text(e.validity.farthest_deviations, 16, 1) + " 倍)");
 }

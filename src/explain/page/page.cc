@@ -106,7 +106,7 @@ void append_charts(std::string& out, const std::vector<std::string>& charts) {
 // A chart's name: what it shows, and for LP type 0 the group.
 std::string chart_name(std::string_view what, const RunParams& p, int g) {
   std::string name(what);
-  if (p.lptype == 0) name += " (" + group_name(p.lptype, g) + ")";
+  if (p.lptype == 0) name += " (" + group_symbol(p.lptype, g) + ")";
   return name;
 }
 

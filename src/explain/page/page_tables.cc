@@ -70,7 +70,8 @@ std::string trait_list(const Explanation& explanation, Figure figure_of) {
 template <typename Count>
 std::string group_list(const Explanation& explanation, Count count_of) {
   if (explanation.lptype != 0) return std::to_string(count_of(0));
-  return "♂ " + std::to_string(count_of(0)) + ", ♀ " + std::to_string(count_of(1));
+  return group_symbol(0, 0) + " " + std::to_string(count_of(0)) + ", " + group_symbol(0, 1) + " " +
+         std::to_string(count_of(1));
 }
 
 struct OutcomeText {
@@ -116,7 +117,7 @@ OutcomeText outcome_text(SolveOutcome outcome) {
 // row per trait other than the reference trait, in trait order.
 std::string lp_row_name(const Explanation& explanation, int32_t row) {
   if (row < explanation.group_count()) {
-    return "分担率の和 (" + group_name(explanation.lptype, row) + ")";
+    return "分担率の和 (" + group_symbol(explanation.lptype, row) + ")";
   }
   return "比例 (" + trait_name(explanation.trait_of_row(row)) + ")";
 }
@@ -189,7 +190,7 @@ void append_group_table(std::string& out, const Explanation& e) {
               "指数のしきい値"});
   for (int g = 0; g < e.group_count(); ++g) {
     const GroupFigures& group = e.groups[g];
-    append_row(out, group_name(e.lptype, g),
+    append_row(out, group_symbol(e.lptype, g),
                {count_cell(group.ncand), count_cell(group.nsel),
                 number_cell(group.nsel > 0 ? 1.0 / group.nsel : 0.0), count_cell(group.at_upper),
                 count_cell(group.fractional),
@@ -270,7 +271,7 @@ void append_fractional_table(std::string& out, const RunTables& tables, const Ex
       if (!(share > 0.0 && share < upper)) continue;
       ++shown;
       append_row(
-          out, group_name(p.lptype, g),
+          out, group_symbol(p.lptype, g),
           {count_cell(i + 1), count_cell(tables.candidates.idno[g][i]), number_cell(share, 17),
            text_cell(i < p.nsel[g] ? "S" : ""), index_cell(e.index, g, i)});
     }
