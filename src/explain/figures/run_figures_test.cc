@@ -18,7 +18,7 @@ namespace {
 using testing::explain_generated;
 using testing::explain_text;
 
-TEST(Analysis, RunParametersAndDesiredRatios) {
+TEST(RunFigures, RunParametersDesiredRatiosAndSpreads) {
   auto tables = std::make_unique<RunTables>();
   RunParams& p = tables->params;
   p.lptype = 1;
@@ -29,8 +29,12 @@ TEST(Analysis, RunParametersAndDesiredRatios) {
   p.nsel = {2, 0};
   Explanation explanation;
   explanation.outcome = SolveOutcome::kInfeasible;
-  analyse_run(*tables, explanation);
+  TraitSpreads spreads{};
+  spreads[1] = 2.5;
+  find_run_figures(*tables, spreads, explanation);
   EXPECT_EQ(explanation.iref, 2);
+  EXPECT_EQ(explanation.traits[0].spread, 0.0);
+  EXPECT_EQ(explanation.traits[1].spread, 2.5);
   EXPECT_EQ(explanation.traits[0].desired_ratio, 0.0);
   EXPECT_EQ(explanation.traits[1].desired_ratio, 1.0);
   EXPECT_EQ(explanation.traits[2].desired_ratio, 0.5);

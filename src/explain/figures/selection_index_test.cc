@@ -141,7 +141,8 @@ TEST(SelectionIndex, WrongDualsDoNotPassSilently) {
   ASSERT_EQ(run.final_basis.size(), 2u);
   // Candidates 1 and 4 as the basis: the index e1 + 3 e2 with threshold 0, on which 2 and 5
   // lie above without the upper share and 3 below with a share.
-  const SelectionIndex wrong = selection_index(*run.tables, {0, 3});
+  const TraitSpreads spreads = trait_spreads(selection_input(*run.tables));
+  const SelectionIndex wrong = selection_index(*run.tables, {0, 3}, spreads);
   ASSERT_TRUE(wrong.found);
   EXPECT_EQ(wrong.disagreements, 3);
   const struct {
@@ -154,7 +155,7 @@ TEST(SelectionIndex, WrongDualsDoNotPassSilently) {
       {"more columns than rows", {0, 1, 2}},
   };
   for (const auto& c : no_basis) {
-    EXPECT_FALSE(selection_index(*run.tables, c.basis).found) << c.name;
+    EXPECT_FALSE(selection_index(*run.tables, c.basis, spreads).found) << c.name;
   }
 }
 

@@ -215,19 +215,18 @@ void suggestion_lines(const Explanation& e, std::string& out) {
 
 }  // namespace
 
-MaybeFatal diagnose_infeasible(const RunTables& tables, Explanation& explanation,
-                               Diagnostics& diag) {
+MaybeFatal diagnose_infeasible(const RunTables& tables, const TraitSpreads& spreads,
+                               Explanation& explanation, Diagnostics& diag) {
   const SelectionInput input = selection_input(tables);
   TraitReaches reaches{};
-  if (MaybeFatal no_memory =
-          with_memory(diag, "the reachable responses", [&] { reaches = reach_of_traits(input); })) {
+  if (MaybeFatal no_memory = with_memory(diag, "the reachable responses",
+                                         [&] { reaches = reach_of_traits(input, spreads); })) {
     return no_memory;
   }
   for (int32_t t = 0; t < input.ntrait; ++t) {
     TraitFigures& f = explanation.traits[t];
     f.reachable_low = reaches[t].low;
     f.reachable_high = reaches[t].high;
-    f.spread = reaches[t].spread;
   }
   NearestPoint nearest;
   if (MaybeFatal no_memory = with_memory(diag, "the auxiliary LP", [&] {

@@ -115,7 +115,7 @@ TEST(NearestByGlpk, LeastDistanceOfRandomInfeasibleRunsOfBothTypes) {
         if (!infeasible(input, *lp)) continue;
         const std::string name = "type " + std::to_string(lptype) + ", " + std::to_string(ntrait) +
                                  " traits, run " + std::to_string(run);
-        const TraitReaches reaches = reach_of_traits(input);
+        const TraitReaches reaches = reach_of_traits(input, trait_spreads(input));
         const NearestPoint point = nearest_point(input, reaches, SolverContext{});
         ASSERT_TRUE(point.solved) << name;
         ++compared;
