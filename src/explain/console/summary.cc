@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "explain/console/columns.h"
-#include "explain/infeasible/diagnosis.h"
+#include "explain/console/diagnosis_text.h"
 #include "explain/text/labels.h"
 #include "explain/text/number_text.h"
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver/tables.h"
+#include "explain/figures/trait_spread.h"
 #include "lp/model.h"
 #include "lp/simplx.h"
 
@@ -40,6 +41,9 @@ struct TraitFigures {
   double deviation = 0.0;       // nearest - multiple x dgain: how far it must give way
   bool gives_way = false;       // a deviation beyond the auxiliary LP's rounding
   double suggested_gain = 0.0;  // the desired gain to try instead, as it is printed
+
+  // The deviation in units of the trait's spread (as it stands for a trait without one).
+  double standardized_deviation() const { return deviation / deviation_unit(spread); }
 };
 
 struct GroupFigures {

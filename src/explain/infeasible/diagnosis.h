@@ -1,8 +1,7 @@
-// Why a selection LP has no feasible shares, and what to ask for instead.
+// Why a selection LP has no feasible shares, and what to ask for instead: the figures of the
+// diagnosis (console/diagnosis_text.h renders them for the summary).
 #ifndef DGSEL_EXPLAIN_INFEASIBLE_DIAGNOSIS_H_
 #define DGSEL_EXPLAIN_INFEASIBLE_DIAGNOSIS_H_
-
-#include <string>
 
 #include "driver/selection.h"
 #include "explain/figures/explanation.h"
@@ -18,11 +17,6 @@ namespace dgsel {
 // cannot be had, the figures then found as far as it got.
 [[nodiscard]] MaybeFatal diagnose_infeasible(const RunTables& tables, const TraitSpreads& spreads,
                                              Explanation& explanation, Diagnostics& diag);
-
-// The summary's section on an infeasible run (UTF-8, lines ended by LF): which traits are out
-// of reach and how far, where the candidates' mean lies, the nearest reachable direction,
-// desired gains to try instead and which traits must give way.
-std::string render_diagnosis(const Explanation& explanation);
 
 }  // namespace dgsel
 
