@@ -22,7 +22,7 @@ using testing::explain_text;
 // e1 - e2 with threshold 2: 1 (3, -1) is at 4 and takes 0.5; 2 (4, 2) and 3 (1, -1) are at 2
 // and take 1/3 and 1/6 (S2 = -0.5 + 2/3 - 1/6 = 0); 4 and 5 are at 0.
 //
-// "three traits, two groups": the analysis tests' LP: on e1 + e2 - e3 the thresholds are 2
+// "three traits, two groups": the run figures' tests' LP: on e1 + e2 - e3 the thresholds are 2
 // and 1. The objective, the mean of the groups' trait-1 responses, makes the raw weights
 // (0.25, 0.25, -0.25), since they must meet the desired gains at half the reference gain.
 //
