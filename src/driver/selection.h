@@ -23,9 +23,9 @@
 // Memory is allocated when the tables are made (about 70 MB at the fixed capacities) and by
 // the solver for its work arrays; the steps' outcomes tell when it cannot be had.
 //
-// Threads. The solver shares its sweeps among threads that live for one solve; a call
-// returns only when they are done. Distinct tables may be used on distinct threads at once
-// (each with its own Diagnostics); one RunTables is for one thread at a time.
+// State. The core keeps none of its own between calls: what a call uses is in the tables, the
+// Diagnostics and the arguments it is given. The solver shares its sweeps among threads that
+// live for one solve; a call returns only when they are done.
 //
 //   std::unique_ptr<RunTables> tables;
 //   Outcome outcome = new_run_tables(tables, diag);
