@@ -3,6 +3,7 @@
 #include "driver/messages.h"
 #include "explain/figures/run_figures.h"
 #include "explain/figures/selection_index.h"
+#include "explain/figures/trait_spread.h"
 #include "explain/infeasible/diagnosis.h"
 #include "explain/text/encoding.h"
 #include "textio/console.h"
@@ -56,12 +57,13 @@ MaybeFatal find_figures(ExplainedRun& run, Diagnostics& diag) {
   RunTables& tables = *run.tables;
   const bool optimal = e.outcome == SolveOutcome::kOptimal;
   if (optimal) choose_all_selected(tables);
-  analyse_run(tables, e);
-  if (optimal) e.index = selection_index(tables, run.final_basis);
+  const TraitSpreads spreads = trait_spreads(selection_input(tables));
+  find_run_figures(tables, spreads, e);
+  if (optimal) e.index = selection_index(tables, run.final_basis, spreads);
   if (e.outcome == SolveOutcome::kInfeasible) {
     SolverContext solver;
     solver.iterations_per_row = run.iterations_per_row;
-    return diagnose_infeasible(tables, e, diag, solver);
+    return diagnose_infeasible(tables, spreads, e, diag, solver);
   }
   return std::nullopt;
 }

@@ -1,14 +1,10 @@
 #include "explain/console/columns.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <cstdio>
 
 namespace dgsel {
 namespace {
 
-constexpr int32_t kMostDecimals = 15;
 constexpr std::string_view kColumnGap = "  ";
 
 // The East Asian wide and full-width blocks: Hangul Jamo, CJK punctuation, kana, CJK
@@ -68,40 +64,6 @@ std::string render_columns(const std::vector<TextColumn>& columns) {
     out += '\n';
   }
   return out;
-}
-
-int32_t decimals_for(double largest, int32_t digits) {
-  if (!(largest > 0.0) || !std::isfinite(largest)) return 0;
-  const int32_t exponent = static_cast<int32_t>(std::floor(std::log10(largest)));
-  return std::clamp(digits - 1 - exponent, 0, kMostDecimals);
-}
-
-std::string fixed_text(double value, int32_t decimals) {
-  char text[512];
-  std::snprintf(text, sizeof text, "%.*f", static_cast<int>(decimals), value);
-  std::string_view shown(text);
-  const bool zero = shown.find_first_of("123456789") == std::string_view::npos;
-  if (zero && shown.front() == '-') shown.remove_prefix(1);
-  return std::string(shown);
-}
-
-std::string signed_text(double value, int32_t decimals) {
-  std::string text = fixed_text(value, decimals);
-  const bool shows_zero = text.find_first_of("123456789") == std::string::npos;
-  if (text.front() != '-' && !shows_zero) text.insert(text.begin(), '+');
-  return text;
-}
-
-std::string shortest_text(double value) {
-  std::string text;
-  append_shortest_text(text, value);
-  return text;
-}
-
-void append_shortest_text(std::string& out, double value) {
-  char digits[32];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out.append(digits, result.ptr);
 }
 
 }  // namespace dgsel

@@ -24,20 +24,5 @@ TEST(Columns, CellsAlignRightUnderHeadersOfAnyWidth) {
             "   12     3\n");
 }
 
-TEST(Columns, NumbersShowTheirDigitsWithoutANegativeZero) {
-  EXPECT_EQ(decimals_for(25.1, 4), 2);
-  EXPECT_EQ(decimals_for(0.05, 4), 5);
-  EXPECT_EQ(decimals_for(1500.0, 4), 0);
-  EXPECT_EQ(decimals_for(0.0, 4), 0);
-  EXPECT_EQ(decimals_for(1.0e-30, 4), 15);
-  EXPECT_EQ(fixed_text(-0.0004, 3), "0.000");
-  EXPECT_EQ(fixed_text(-1.25, 1), "-1.2");
-  EXPECT_EQ(signed_text(1.0144, 3), "+1.014");
-  EXPECT_EQ(signed_text(-1.0144, 3), "-1.014");
-  EXPECT_EQ(signed_text(1.0e-9, 3), "0.000");
-  EXPECT_EQ(shortest_text(0.53), "0.53");
-  EXPECT_EQ(shortest_text(20.0), "20");
-}
-
 }  // namespace
 }  // namespace dgsel

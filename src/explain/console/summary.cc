@@ -1,13 +1,14 @@
 #include "explain/console/summary.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "explain/console/columns.h"
-#include "explain/infeasible/diagnosis.h"
+#include "explain/console/diagnosis_text.h"
+#include "explain/text/labels.h"
+#include "explain/text/number_text.h"
 
 namespace dgsel {
 namespace {
@@ -19,45 +20,18 @@ std::string right(std::string_view text, int width) {
   return out;
 }
 
-std::string formatted(double value, std::chars_format format, int precision) {
-  char digits[64];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value, format, precision);
-  return std::string(digits, result.ptr);
-}
-
-// A number in at most `width` columns: `decimals` decimals, fewer when it would not fit,
-// exponent form when even none fit; "-" when it is not finite.
-std::string number(double value, int width = 10, int decimals = 5) {
-  if (!std::isfinite(value)) return "-";
-  for (int d = decimals; d >= 0; --d) {
-    std::string text = fixed_text(value, d);
-    if (static_cast<int>(text.size()) <= width) return text;
-  }
-  return formatted(value, std::chars_format::scientific, 2);
-}
-
-// A small measure, such as a residual: two digits with an exponent.
-std::string measure(double value) {
-  return std::isfinite(value) ? formatted(value, std::chars_format::scientific, 1) : "-";
-}
-
 std::string count(int64_t value) { return std::to_string(value); }
-
-std::string group_name(const Explanation& e, int group) {
-  if (e.lptype != 0) return "";
-  return group == 0 ? "雄" : "雌";
-}
 
 // "個体番号 101", with the group for LP type 0: "雄の個体番号 101".
 std::string candidate_name(const Explanation& e, int group, int32_t id) {
-  return (e.lptype == 0 ? group_name(e, group) + "の" : "") + "個体番号 " + count(id);
+  return (e.lptype == 0 ? group_word(e.lptype, group) + "の" : "") + "個体番号 " + count(id);
 }
 
 // "雄 a / 雌 b" for LP type 0, "a" for one group.
 template <typename Show>
 std::string per_group(const Explanation& e, Show&& show) {
   if (e.lptype != 0) return show(0);
-  return "雄 " + show(0) + " / 雌 " + show(1);
+  return group_word(e.lptype, 0) + " " + show(0) + " / " + group_word(e.lptype, 1) + " " + show(1);
 }
 
 void line(std::string& out, std::string_view text) {
@@ -77,7 +51,7 @@ void run_lines(const Explanation& e, std::string& out) {
       e.outcome != SolveOutcome::kInfeasible && e.outcome != SolveOutcome::kPhase1Limit;
   std::string solve = "反復回数 第1段階 " + count(e.stats.iter1) +
                       (phase2 ? ", 第2段階 " + count(e.stats.iter2) : " (第2段階には進まず)") +
-                      "   計算時間 " + number(e.seconds, 12, 3) + "秒";
+                      "   計算時間 " + column_text(e.seconds, 12, 3) + "秒";
   const int32_t deleted = e.lp_rows() - e.stats.nrow_phase2;
   if (e.outcome == SolveOutcome::kOptimal && deleted > 0) {
     solve += "   冗長な行 " + count(deleted) + " を削除";
@@ -111,9 +85,9 @@ void trait_table(const Explanation& e, std::string& out) {
     std::string row = right(count(t + 1) + (t + 1 == e.iref ? "*" : " "), kTraitColumn);
     for (const double value : {f.dgain, f.lp_response, f.lp_ratio, f.desired_ratio, f.marked_mean,
                                f.direction_error, f.selection_differential}) {
-      row += right(number(value), kColumn);
+      row += right(column_text(value), kColumn);
     }
-    row += right(e.index.found ? number(e.index.weight[t]) : "-", kColumn);
+    row += right(e.index.found ? column_text(e.index.weight[t]) : "-", kColumn);
     line(out, row);
   }
   line(out, "* 基準形質.  LP反応: LP解 x EBV の群内の和 (2群は平均), EBV の遺伝的ベースから.");
@@ -142,8 +116,8 @@ double largest_residual(const SolutionCheck& check, bool share_rows) {
 }
 
 std::string row_name(const Explanation& e, int32_t row) {
-  if (row < e.group_count()) return group_name(e, row) + "の LP解の合計の行";
-  return "形質" + count(e.trait_of_row(row) + 1) + "の比例の行";
+  if (row < e.group_count()) return group_word(e.lptype, row) + "の LP解の合計の行";
+  return trait_name(e.trait_of_row(row)) + "の比例の行";
 }
 
 // The rows that fail and the shares outside their bounds, by how much.
@@ -152,22 +126,22 @@ void failures(const Explanation& e, std::string& out) {
   for (int32_t r = 0; r < v.check.rows; ++r) {
     if (v.check.row_holds(r)) continue;
     const std::string how = v.check.share_row[r]
-                                ? "合計 " + number(v.check.row_sum[r], 16, 9)
-                                : "和 " + measure(v.check.row_sum[r]) + ", 残差 " +
-                                      measure(v.check.residual(r)) + " (" + kResidualOf + ")";
+                                ? "合計 " + column_text(v.check.row_sum[r], 16, 9)
+                                : "和 " + measure_text(v.check.row_sum[r]) + ", 残差 " +
+                                      measure_text(v.check.residual(r)) + " (" + kResidualOf + ")";
     line(out, "  " + row_name(e, r) + ": " + how);
   }
   if (v.out_of_bounds > 0) {
     const CandidateValue& s = v.worst_share;
     line(out, "  範囲外の LP解 " + count(v.out_of_bounds) + "個, 最も外れたのは " +
-                  candidate_name(e, s.group, s.id) + " の " + number(s.value, 16, 9) +
-                  " (範囲 0 から " + number(1.0 / e.groups[s.group].nsel, 16, 9) + ")");
+                  candidate_name(e, s.group, s.id) + " の " + column_text(s.value, 16, 9) +
+                  " (範囲 0 から " + column_text(1.0 / e.groups[s.group].nsel, 16, 9) + ")");
   }
 }
 
 void validity_lines(const Explanation& e, std::string& out) {
   const Validity& v = e.validity;
-  const std::string tolerance = measure(SolutionCheck::kTolerance);
+  const std::string tolerance = measure_text(SolutionCheck::kTolerance);
   if (!v.check.holds()) {
     line(out, "妥当性: LP解は元のデータの LP を満たしません (許容誤差 " + tolerance + ")");
     failures(e, out);
@@ -175,9 +149,10 @@ void validity_lines(const Explanation& e, std::string& out) {
   }
   line(out, "妥当性: 元の (尺度変換前の) データで LP の全行が許容誤差 " + tolerance +
                 " 以内, 全 LP解が範囲内");
-  line(out, "  最大残差: 合計の行 " + measure(largest_residual(v.check, true)) + ", 比例の行 " +
-                measure(largest_residual(v.check, false)) + " (" + kResidualOf + "), 範囲外れ " +
-                measure(std::fmax(v.check.below_bound, v.check.above_bound)));
+  line(out, "  最大残差: 合計の行 " + measure_text(largest_residual(v.check, true)) +
+                ", 比例の行 " + measure_text(largest_residual(v.check, false)) + " (" +
+                kResidualOf + "), 範囲外れ " +
+                measure_text(std::fmax(v.check.below_bound, v.check.above_bound)));
 }
 
 void index_lines(const Explanation& e, std::string& out) {
@@ -186,15 +161,15 @@ void index_lines(const Explanation& e, std::string& out) {
     line(out, "選抜指数: 最終基底の双対を求められませんでした (基底が特異, または値が有限でない)");
     return;
   }
-  line(out,
-       "選抜指数 = 重み x EBV の和 (重みは表の右端, 形質" + count(x.unit_trait) +
-           " = 1).  閾値: " + per_group(e, [&](int g) { return number(x.threshold[g], 16, 5); }));
+  line(out, "選抜指数 = 重み x EBV の和 (重みは表の右端, " + trait_name(x.unit_trait - 1) +
+                " = 1).  閾値: " +
+                per_group(e, [&](int g) { return column_text(x.threshold[g], 16, 5); }));
   if (x.unit_trait != e.iref) {
-    line(out, "  基準形質" + count(e.iref) + "の重みは実質 0 のため, 形質" + count(x.unit_trait) +
-                  "の重みを 1 としています");
+    line(out, "  基準形質" + count(e.iref) + "の重みは実質 0 のため, " +
+                  trait_name(x.unit_trait - 1) + "の重みを 1 としています");
   }
   if (x.reversed) {
-    line(out, "  形質" + count(x.unit_trait) +
+    line(out, "  " + trait_name(x.unit_trait - 1) +
                   "の元の重みは負: 1 にそろえたので向きが逆になり, 閾値より下の個体が上限, "
                   "上の個体が 0");
   } else {
@@ -204,7 +179,7 @@ void index_lines(const Explanation& e, std::string& out) {
     line(out, "  冗長な行が削除されたため重みと閾値は一意ではありません (閾値のどちら側かは一意)");
   }
   const int32_t candidates = e.groups[0].ncand + (e.lptype == 0 ? e.groups[1].ncand : 0);
-  const std::string tolerance = " (許容差 " + measure(x.tolerance) + ")";
+  const std::string tolerance = " (許容差 " + measure_text(x.tolerance) + ")";
   if (x.disagreements == 0) {
     line(out, "  照合: 全 " + count(candidates) + "頭の LP解が閾値のどちら側かと一致" + tolerance);
   } else {
@@ -241,9 +216,9 @@ void broken_summary(const Explanation& e, std::string& out) {
   validity_lines(e, out);
   const CandidateValue& f = e.validity.farthest_ebv;
   line(out, "確認すること: 桁違いの EBV (入力の誤り) がないか. 群の中で最も外れた EBV:");
-  line(out, "  " + candidate_name(e, f.group, f.id) + " 形質" + count(f.trait) + " = " +
-                number(f.value, 24, 5) + " (群の中央値からの距離は, 典型的な距離の " +
-                number(e.validity.farthest_deviations, 16, 1) + " 倍)");
+  line(out, "  " + candidate_name(e, f.group, f.id) + " " + trait_name(f.trait - 1) + " = " +
+                column_text(f.value, 24, 5) + " (群の中央値からの距離は, 典型的な距離の " +
+                column_text(e.validity.farthest_deviations, 16, 1) + " 倍)");
 }
 
 // dgsel's own message for the outcome, without its line end.

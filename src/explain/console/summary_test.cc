@@ -62,7 +62,7 @@ TEST(Summary, TwentyTraitsFitOneScreen) {
   }
 }
 
-// The analysis tests' LP of two groups: every trait's figures in fixed columns, the shares,
+// The run figures' tests' LP of two groups: every trait's figures in fixed columns, the shares,
 // the validity and the index with its check.
 TEST(Summary, OptimalRunShowsTheFiguresAndTheIndex) {
   auto run = explain_text(

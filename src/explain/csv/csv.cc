@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cstddef>
 
-#include "explain/console/columns.h"
 #include "explain/figures/candidates.h"
+#include "explain/text/number_text.h"
 
 namespace dgsel {
 namespace {

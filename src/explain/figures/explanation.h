@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver/tables.h"
+#include "explain/figures/trait_spread.h"
 #include "lp/model.h"
 #include "lp/simplx.h"
 
@@ -31,15 +32,18 @@ struct TraitFigures {
 
   // Every run that got past the data checks.
   double candidate_mean = 0.0;  // all candidates' mean EBV, groups averaged
+  double spread = 0.0;          // the EBVs' standard deviation (trait_spreads; 0: all equal)
 
   // A run without feasible shares (see Diagnosis).
   double reachable_low = 0.0;   // the least response this trait alone can reach
   double reachable_high = 0.0;  // the largest
-  double spread = 0.0;          // the EBVs' standard deviation, groups averaged (0: all equal)
   double nearest = 0.0;         // its response at the nearest reachable direction
   double deviation = 0.0;       // nearest - multiple x dgain: how far it must give way
   bool gives_way = false;       // a deviation beyond the auxiliary LP's rounding
   double suggested_gain = 0.0;  // the desired gain to try instead, as it is printed
+
+  // The deviation in units of the trait's spread (as it stands for a trait without one).
+  double standardized_deviation() const { return deviation / deviation_unit(spread); }
 };
 
 struct GroupFigures {

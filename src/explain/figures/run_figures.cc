@@ -170,7 +170,8 @@ void set_figure(Explanation& explanation, double TraitFigures::*figure, const do
 
 }  // namespace
 
-void analyse_run(const RunTables& tables, Explanation& explanation) {
+void find_run_figures(const RunTables& tables, const TraitSpreads& spreads,
+                      Explanation& explanation) {
   const RunParams& p = tables.params;
   explanation.lptype = p.lptype;
   explanation.ntrait = p.ntrait;
@@ -179,6 +180,7 @@ void analyse_run(const RunTables& tables, Explanation& explanation) {
   for (int32_t t = 0; t < p.ntrait; ++t) {
     explanation.traits[t].dgain = p.dgain[t];
     explanation.traits[t].desired_ratio = p.dgain[t] / p.dgain[ref];
+    explanation.traits[t].spread = spreads[t];
   }
   for (int g = 0; g < p.groups(); ++g) {
     explanation.groups[g].ncand = p.ncand[g];

@@ -18,7 +18,7 @@ namespace {
 using testing::explain_generated;
 using testing::explain_text;
 
-TEST(Analysis, RunParametersAndDesiredRatios) {
+TEST(RunFigures, RunParametersDesiredRatiosAndSpreads) {
   auto tables = std::make_unique<RunTables>();
   RunParams& p = tables->params;
   p.lptype = 1;
@@ -29,8 +29,12 @@ TEST(Analysis, RunParametersAndDesiredRatios) {
   p.nsel = {2, 0};
   Explanation explanation;
   explanation.outcome = SolveOutcome::kInfeasible;
-  analyse_run(*tables, explanation);
+  TraitSpreads spreads{};
+  spreads[1] = 2.5;
+  find_run_figures(*tables, spreads, explanation);
   EXPECT_EQ(explanation.iref, 2);
+  EXPECT_EQ(explanation.traits[0].spread, 0.0);
+  EXPECT_EQ(explanation.traits[1].spread, 2.5);
   EXPECT_EQ(explanation.traits[0].desired_ratio, 0.0);
   EXPECT_EQ(explanation.traits[1].desired_ratio, 1.0);
   EXPECT_EQ(explanation.traits[2].desired_ratio, 0.5);
@@ -49,7 +53,7 @@ constexpr const char* kKnownOptimum =
     "101 3 1 0\n102 2 1 1\n103 0 1 -1\n104 0 0 0\n"
     "201 1 2 0\n202 0 2 1\n203 3 -3 -1\n204 -1 0 0\n";
 
-TEST(Analysis, ResponsesOfAKnownOptimum) {
+TEST(RunFigures, ResponsesOfAKnownOptimum) {
   const ExplainedRun run = explain_text(kKnownOptimum);
   const Explanation& e = run.explanation;
   ASSERT_EQ(e.outcome, SolveOutcome::kOptimal);
@@ -92,7 +96,7 @@ TEST(Analysis, ResponsesOfAKnownOptimum) {
 // to select (upper share 1) with desired gains 1 and 0 holds trait 2 at 0, so 1 and 3 share
 // the selection half and half (EBVs (2, 1) and (2, -1)); with two of four (upper share 0.5),
 // 11 takes the upper share, and 12 and 13 the rest, 0.25 each, to hold trait 2.
-TEST(Analysis, SharesCountedAsFractionalOrAtTheUpperShare) {
+TEST(RunFigures, SharesCountedAsFractionalOrAtTheUpperShare) {
   const struct {
     const char* name;
     const char* data;
@@ -113,7 +117,7 @@ TEST(Analysis, SharesCountedAsFractionalOrAtTheUpperShare) {
 // A variable that stays basic at a bound carries the rounding of the solver's updates: in
 // this generated run one of group 2's shares is 1.1e-16 rather than 0. It counts as 0, not as
 // fractional.
-TEST(Analysis, ShareOnABoundWithRoundingIsNotFractional) {
+TEST(RunFigures, ShareOnABoundWithRoundingIsNotFractional) {
   const ExplainedRun run = explain_generated(0, 2, {50, 70}, {5, 12}, 3, 6);
   ASSERT_EQ(run.explanation.outcome, SolveOutcome::kOptimal);
   const RunTables& tables = *run.tables;
@@ -131,7 +135,7 @@ TEST(Analysis, ShareOnABoundWithRoundingIsNotFractional) {
 
 // One EBV of -9200890 among values near 1 lets the solver end "optimal" with male shares
 // 0.5, -0.0196 and 0.5196: the check names both shares outside [0, 0.5] and the EBV.
-TEST(Analysis, BrokenSharesNameTheSharesAndTheAbsurdEbv) {
+TEST(RunFigures, BrokenSharesNameTheSharesAndTheAbsurdEbv) {
   const ExplainedRun run = explain_text(
       "0\n2\n1 1\n3 3 2 2\n"
       "101 1.1 1.04\n102 0.64 0.78\n103 0.6 1.25\n"
@@ -176,7 +180,7 @@ std::string five_decimals(double value) {
 // at 0, but the marked animals (the top nsel of each list, fractional shares rounded up or
 // down to a mark) move it, and the other traits off their ratio. The marked figures are the
 // report's, to its printed digits.
-TEST(Analysis, MarkedAnimalsDriftFromTheDesiredGainsWhereTheLpDoesNot) {
+TEST(RunFigures, MarkedAnimalsDriftFromTheDesiredGainsWhereTheLpDoesNot) {
   ExplainedRun run = explain_generated(0, 3, {1000, 1000}, {50, 200}, 7);
   const Explanation& e = run.explanation;
   ASSERT_EQ(e.outcome, SolveOutcome::kOptimal);

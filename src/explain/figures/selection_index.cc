@@ -95,14 +95,10 @@ Weights raw_weights(const SelectionInput& input, const std::vector<double>& y) {
 
 // 0-based: the reference trait, unless its part of the index is negligible; then the trait
 // whose part is largest.
-int32_t unit_trait(const RunTables& tables, const Weights& w) {
+int32_t unit_trait(const RunTables& tables, const TraitSpreads& spreads, const Weights& w) {
   const RunParams& p = tables.params;
   std::array<double, kMaxTraits> part{};
-  for (int32_t t = 0; t < p.ntrait; ++t) {
-    // fmax passes over a NaN deviation.
-    const double spread = std::fmax(tables.stats.ebvsd[0][t], tables.stats.ebvsd[1][t]);
-    part[t] = std::fabs(w[t]) * spread;
-  }
+  for (int32_t t = 0; t < p.ntrait; ++t) part[t] = std::fabs(w[t]) * spreads[t];
   const int32_t ref = p.iref - 1;
   const int32_t largest =
       static_cast<int32_t>(std::max_element(part.begin(), part.begin() + p.ntrait) - part.begin());
@@ -153,13 +149,14 @@ int32_t count_disagreements(const RunTables& tables, const SelectionIndex& index
 
 }  // namespace
 
-SelectionIndex selection_index(const RunTables& tables, const std::vector<int32_t>& final_basis) {
+SelectionIndex selection_index(const RunTables& tables, const std::vector<int32_t>& final_basis,
+                               const TraitSpreads& spreads) {
   const SelectionInput input = selection_input(tables);
   const std::optional<Duals> duals = basis_duals(input, final_basis, row_scales(input));
   SelectionIndex index;
   if (!duals) return index;
   const Weights w = raw_weights(input, duals->y);
-  const int32_t unit = unit_trait(tables, w);
+  const int32_t unit = unit_trait(tables, spreads, w);
   const double divisor = w[unit];
   const RunParams& p = tables.params;
   for (int32_t t = 0; t < p.ntrait; ++t) index.weight[t] = w[t] / divisor;

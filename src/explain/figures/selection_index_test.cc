@@ -22,7 +22,7 @@ using testing::explain_text;
 // e1 - e2 with threshold 2: 1 (3, -1) is at 4 and takes 0.5; 2 (4, 2) and 3 (1, -1) are at 2
 // and take 1/3 and 1/6 (S2 = -0.5 + 2/3 - 1/6 = 0); 4 and 5 are at 0.
 //
-// "three traits, two groups": the analysis tests' LP: on e1 + e2 - e3 the thresholds are 2
+// "three traits, two groups": the run figures' tests' LP: on e1 + e2 - e3 the thresholds are 2
 // and 1. The objective, the mean of the groups' trait-1 responses, makes the raw weights
 // (0.25, 0.25, -0.25), since they must meet the desired gains at half the reference gain.
 //
@@ -141,7 +141,8 @@ TEST(SelectionIndex, WrongDualsDoNotPassSilently) {
   ASSERT_EQ(run.final_basis.size(), 2u);
   // Candidates 1 and 4 as the basis: the index e1 + 3 e2 with threshold 0, on which 2 and 5
   // lie above without the upper share and 3 below with a share.
-  const SelectionIndex wrong = selection_index(*run.tables, {0, 3});
+  const TraitSpreads spreads = trait_spreads(selection_input(*run.tables));
+  const SelectionIndex wrong = selection_index(*run.tables, {0, 3}, spreads);
   ASSERT_TRUE(wrong.found);
   EXPECT_EQ(wrong.disagreements, 3);
   const struct {
@@ -154,7 +155,7 @@ TEST(SelectionIndex, WrongDualsDoNotPassSilently) {
       {"more columns than rows", {0, 1, 2}},
   };
   for (const auto& c : no_basis) {
-    EXPECT_FALSE(selection_index(*run.tables, c.basis).found) << c.name;
+    EXPECT_FALSE(selection_index(*run.tables, c.basis, spreads).found) << c.name;
   }
 }
 

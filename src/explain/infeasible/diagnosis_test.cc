@@ -14,6 +14,7 @@
 
 #include "driver/selection.h"
 #include "explain/console/columns.h"
+#include "explain/console/diagnosis_text.h"
 #include "explain/figures/run_figures.h"
 #include "explain/infeasible/reach.h"
 #include "explain/test_run.h"

@@ -124,7 +124,7 @@ int32_t compare_random_infeasible_runs(uint64_t seed, double decades) {
         if (!infeasible(input, *lp)) continue;
         const std::string name = "type " + std::to_string(lptype) + ", " + std::to_string(ntrait) +
                                  " traits, run " + std::to_string(run);
-        const TraitReaches reaches = reach_of_traits(input);
+        const TraitReaches reaches = reach_of_traits(input, trait_spreads(input));
         const NearestPoint point = nearest_point(input, reaches, SolverContext{});
         EXPECT_TRUE(point.solved) << name;
         if (!point.solved) continue;

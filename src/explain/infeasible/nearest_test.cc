@@ -26,7 +26,7 @@ Solved solve(const Candidates& cand, int32_t iterations_per_row = 100000) {
   SolverContext context;
   context.iterations_per_row = iterations_per_row;
   Solved solved;
-  solved.reaches = reach_of_traits(input);
+  solved.reaches = reach_of_traits(input, trait_spreads(input));
   solved.point = nearest_point(input, solved.reaches, context);
   return solved;
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "explain/console/columns.h"
+#include "explain/text/number_text.h"
 #include "textio/numparse.h"
 
 namespace dgsel {

@@ -1,7 +1,5 @@
 #include "explain/page/html.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstdint>
 
 namespace dgsel {
@@ -40,25 +38,6 @@ size_t utf8_length(std::string_view text) {
 bool is_control(char c) {
   const auto byte = static_cast<uint8_t>(c);
   return (byte < 0x20 && c != '\t' && c != '\n') || byte == 0x7f;
-}
-
-std::string without_sign_of_zero(std::string text) {
-  return text.find_first_not_of("-0.") == std::string::npos && text[0] == '-' ? text.substr(1)
-                                                                              : text;
-}
-
-std::string not_finite(double value) {
-  if (std::isnan(value)) return "NaN";
-  return value < 0 ? "-Inf" : "Inf";
-}
-
-// The value in the format, zero without its sign; a fixed form of the largest doubles takes
-// over 300 characters.
-std::string formatted(double value, std::chars_format format, int precision) {
-  if (!std::isfinite(value)) return not_finite(value);
-  char text[400];
-  const auto result = std::to_chars(text, text + sizeof text, value, format, precision);
-  return without_sign_of_zero(std::string(text, result.ptr));
 }
 
 }  // namespace
@@ -114,14 +93,6 @@ void append_element(std::string& out, std::string_view tag, std::string_view utf
   out += "</";
   out += tag;
   out += ">\n";
-}
-
-std::string figure(double value, int digits) {
-  return formatted(value, std::chars_format::general, digits);
-}
-
-std::string fixed_figure(double value, int decimals) {
-  return formatted(value, std::chars_format::fixed, decimals);
 }
 
 }  // namespace dgsel

@@ -1,5 +1,4 @@
-// Text and numbers for the page: what comes from the data escaped for HTML, figures in a form
-// a reader takes in at a glance.
+// Text for the page: what comes from the data escaped for HTML.
 #ifndef DGSEL_EXPLAIN_PAGE_HTML_H_
 #define DGSEL_EXPLAIN_PAGE_HTML_H_
 
@@ -19,13 +18,6 @@ std::string html_text(std::string_view text);
 // attribute when the class is empty.
 void append_element(std::string& out, std::string_view tag, std::string_view utf8,
                     std::string_view css_class = {});
-
-// A figure for a table or a chart: `digits` significant digits in the shorter of fixed and
-// scientific form, a zero without its sign, and "NaN", "Inf" or "-Inf" for what is not finite.
-std::string figure(double value, int digits = 6);
-
-// A value in fixed form with `decimals` decimals, a zero without its sign: for axis ticks.
-std::string fixed_figure(double value, int decimals);
 
 }  // namespace dgsel
 

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <limits>
 #include <string>
 
 namespace dgsel {
@@ -41,29 +39,6 @@ TEST(Html, ElementWithAndWithoutClass) {
   append_element(out, "p", "a<b", "note");
   append_element(out, "h2", "形質");
   EXPECT_EQ(out, "<p class=\"note\">a&lt;b</p>\n<h2>形質</h2>\n");
-}
-
-TEST(Html, Figures) {
-  const double inf = std::numeric_limits<double>::infinity();
-  const struct {
-    double value;
-    int digits;
-    std::string general;
-  } cases[] = {
-      {0.299370370370370, 6, "0.29937"},
-      {1.0 / 3.0, 6, "0.333333"},
-      {-0.0, 6, "0"},
-      {1234567.0, 6, "1.23457e+06"},
-      {1e-7, 3, "1e-07"},
-      {-2.5, 6, "-2.5"},
-      {inf, 6, "Inf"},
-      {-inf, 6, "-Inf"},
-      {std::nan(""), 6, "NaN"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(figure(c.value, c.digits), c.general) << c.value;
-  EXPECT_EQ(fixed_figure(0.30000000000000004, 1), "0.3");
-  EXPECT_EQ(fixed_figure(-0.04, 1), "0.0");  // rounds to zero: no sign
-  EXPECT_EQ(fixed_figure(-20.0, 0), "-20");
 }
 
 }  // namespace

@@ -106,19 +106,14 @@ void append_charts(std::string& out, const std::vector<std::string>& charts) {
 // A chart's name: what it shows, and for LP type 0 the group.
 std::string chart_name(std::string_view what, const RunParams& p, int g) {
   std::string name(what);
-  if (p.lptype == 0) name += " (" + group_name(p.lptype, g) + ")";
+  if (p.lptype == 0) name += " (" + group_symbol(p.lptype, g) + ")";
   return name;
 }
 
-// Each trait's EBV standard deviation, the groups' averaged for LP type 0.
-std::array<double, kMaxTraits> trait_sd(const RunTables& tables) {
-  const RunParams& p = tables.params;
+// Each trait's spread, by which the charts count.
+std::array<double, kMaxTraits> trait_sd(const Explanation& explanation) {
   std::array<double, kMaxTraits> sd{};
-  for (int32_t t = 0; t < p.ntrait; ++t) {
-    double sum = 0.0;
-    for (int g = 0; g < p.groups(); ++g) sum += tables.stats.ebvsd[g][t];
-    sd[t] = sum / p.groups();
-  }
+  for (int32_t t = 0; t < explanation.ntrait; ++t) sd[t] = explanation.traits[t].spread;
   return sd;
 }
 
@@ -226,7 +221,7 @@ void append_index_charts(std::string& out, const RunTables& tables, const Explan
 
 std::string render_page(const RunTables& tables, const Explanation& explanation) {
   const std::string file = html_text(file_name_utf8(explanation.data_file));
-  const std::array<double, kMaxTraits> sd_of = trait_sd(tables);
+  const std::array<double, kMaxTraits> sd_of = trait_sd(explanation);
   const std::span<const double> sd(sd_of.data(), static_cast<size_t>(explanation.ntrait));
   std::string out;
   out.reserve(size_t{1} << 18);

@@ -7,6 +7,7 @@
 #include "explain/page/html.h"
 #include "explain/text/encoding.h"
 #include "explain/text/labels.h"
+#include "explain/text/number_text.h"
 
 namespace dgsel {
 namespace {
@@ -69,7 +70,8 @@ std::string trait_list(const Explanation& explanation, Figure figure_of) {
 template <typename Count>
 std::string group_list(const Explanation& explanation, Count count_of) {
   if (explanation.lptype != 0) return std::to_string(count_of(0));
-  return "♂ " + std::to_string(count_of(0)) + ", ♀ " + std::to_string(count_of(1));
+  return group_symbol(0, 0) + " " + std::to_string(count_of(0)) + ", " + group_symbol(0, 1) + " " +
+         std::to_string(count_of(1));
 }
 
 struct OutcomeText {
@@ -115,7 +117,7 @@ OutcomeText outcome_text(SolveOutcome outcome) {
 // row per trait other than the reference trait, in trait order.
 std::string lp_row_name(const Explanation& explanation, int32_t row) {
   if (row < explanation.group_count()) {
-    return "分担率の和 (" + group_name(explanation.lptype, row) + ")";
+    return "分担率の和 (" + group_symbol(explanation.lptype, row) + ")";
   }
   return "比例 (" + trait_name(explanation.trait_of_row(row)) + ")";
 }
@@ -160,7 +162,7 @@ void append_outcome(std::string& out, const Explanation& e) {
     append_paragraph(out,
                      "個体番号 -1000000000 以下の " + std::to_string(e.unshown_ids) +
                          " 頭 (最初は" +
-                         (e.lptype == 0 ? group_name(e.lptype, first.group) + "の" : "") +
+                         (e.lptype == 0 ? group_symbol(e.lptype, first.group) + "の" : "") +
                          "個体番号 " + std::to_string(first.id) +
                          ") は、dgsel の報告書の 10 桁の欄に入らず ********** と書かれます。",
                      "notice warn");
@@ -198,7 +200,7 @@ void append_group_table(std::string& out, const Explanation& e) {
               "指数のしきい値"});
   for (int g = 0; g < e.group_count(); ++g) {
     const GroupFigures& group = e.groups[g];
-    append_row(out, group_name(e.lptype, g),
+    append_row(out, group_symbol(e.lptype, g),
                {count_cell(group.ncand), count_cell(group.nsel),
                 number_cell(group.nsel > 0 ? 1.0 / group.nsel : 0.0), count_cell(group.at_upper),
                 count_cell(group.fractional),
@@ -279,7 +281,7 @@ void append_fractional_table(std::string& out, const RunTables& tables, const Ex
       if (!(share > 0.0 && share < upper)) continue;
       ++shown;
       append_row(
-          out, group_name(p.lptype, g),
+          out, group_symbol(p.lptype, g),
           {count_cell(i + 1), count_cell(tables.candidates.idno[g][i]), number_cell(share, 17),
            text_cell(i < p.nsel[g] ? "S" : ""), index_cell(e.index, g, i)});
     }

@@ -279,7 +279,6 @@ TEST(Page, FullScalePageStaysUnderTwoMegabytes) {
   };
   int32_t row = 0;
   for (int g = 0; g < 2; ++g) {
-    for (int32_t t = 0; t < 20; ++t) tables->stats.ebvsd[g][t] = 29.0;
     for (int32_t i = 0; i < p.ncand[g]; ++i, ++row) {
       tables->candidates.idno[g][i] = 1001 + row;
       tables->candidates.ebvrow[g][i] = row;
@@ -289,7 +288,10 @@ TEST(Page, FullScalePageStaysUnderTwoMegabytes) {
     }
     e.groups[g] = {p.ncand[g], p.nsel[g], 0, p.nsel[g]};
   }
-  for (int32_t t = 0; t < 20; ++t) e.traits[t] = {1.0, 1.0, 2.0, 1.0, 2.5, 1.0, 0.5, 2.5};
+  for (int32_t t = 0; t < 20; ++t) {
+    e.traits[t] = {1.0, 1.0, 2.0, 1.0, 2.5, 1.0, 0.5, 2.5};
+    e.traits[t].spread = 29.0;
+  }
   const std::string page = render_page(*tables, e);
   EXPECT_LT(page.size(), 2000000u);
   EXPECT_EQ(count_of(page, "<svg class=\"chart\""), 1u + 40 + 2);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "explain/page/html.h"
+#include "explain/text/number_text.h"
 
 namespace dgsel {
 namespace {
