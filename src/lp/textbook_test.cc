@@ -27,13 +27,12 @@ std::string difference_from_textbook(const testing::TestOutcome& got,
   std::ostringstream out;
   out << std::hexfloat;
   const bool optimal = want.outcome == SolveOutcome::kOptimal;
-  if (got.stopped == optimal) {
-    out << (got.stopped ? "stopped" : "solved") << " where the textbook "
-        << (optimal ? "solved" : "stopped");
+  if (got.outcome != want.outcome) {
+    out << "outcome " << static_cast<int>(got.outcome) << " instead of "
+        << static_cast<int>(want.outcome);
     return out.str();
   }
-  const bool phase2 =
-      want.outcome == SolveOutcome::kOptimal || want.outcome == SolveOutcome::kPhase2Limit;
+  const bool phase2 = optimal || want.outcome == SolveOutcome::kPhase2Limit;
   if (got.stats.iter1 != want.iter1 || (phase2 && got.stats.iter2 != want.iter2)) {
     out << "iterations " << got.stats.iter1 << " + " << got.stats.iter2 << " instead of "
         << want.iter1 << " + " << want.iter2;
