@@ -493,8 +493,10 @@ int run_table(Options options) {
     return 1;
   }
   const std::string dir = dir_template;
-  std::printf("processor cores %u, 256-bit path %s; loads of K busy threads beside each run\n",
-              std::thread::hardware_concurrency(), wide_vectors_supported() ? "yes" : "no");
+  std::printf(
+      "processor cores %u (%d usable), 256-bit path %s; loads of K busy threads beside each run\n",
+      std::thread::hardware_concurrency(), usable_processors(this_system()),
+      wide_vectors_supported() ? "yes" : "no");
   for (const bool mid : {false, true}) {
     options.mid = mid;
     run_table_size(options, dir);
@@ -527,8 +529,8 @@ int run(const Options& options) {
   }
   const int32_t entries = shape.nrow * shape.ncol;
   const int32_t threads = sweep_thread_count(options.threads, entries);
-  std::printf("processor cores %u, sweep threads %d, 256-bit path %s\n",
-              std::thread::hardware_concurrency(), threads,
+  std::printf("processor cores %u (%d usable), sweep threads %d, 256-bit path %s\n",
+              std::thread::hardware_concurrency(), usable_processors(this_system()), threads,
               wide_vectors_supported() ? "yes" : "no");
   if (options.load > 0) std::printf("busy load: %d threads of plain arithmetic\n", options.load);
   std::fflush(stdout);

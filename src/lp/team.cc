@@ -32,9 +32,9 @@ double seconds_between(int64_t from_ns, int64_t to_ns) { return 1e-9 * (to_ns - 
 
 }  // namespace
 
-int32_t sweep_thread_count(int32_t requested, int64_t entries) {
+int32_t sweep_thread_count(int32_t requested, int64_t entries, const CpuSystem& system) {
   if (requested > 0) return requested;
-  const int64_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const int64_t cores = usable_processors(system);
   const int64_t by_size = std::max<int64_t>(1, entries / kMinEntriesPerThread);
   return static_cast<int32_t>(std::min({cores, by_size, int64_t{kMaxSweepThreads}}));
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lp/constants.h"
+#include "lp/cpu_set.h"
 #include "lp/pricing.h"
 #include "lp/sweep.h"
 #include "lp/team_size.h"
@@ -18,8 +19,10 @@
 namespace dgsel {
 
 // The number of threads for a tableau of `entries` entries: `requested` when it is above 0,
-// else one per processor core up to kMaxSweepThreads and one per kMinEntriesPerThread.
-int32_t sweep_thread_count(int32_t requested, int64_t entries);
+// else one per processor the process may use (cpu_set.h) up to kMaxSweepThreads and one per
+// kMinEntriesPerThread.
+int32_t sweep_thread_count(int32_t requested, int64_t entries,
+                           const CpuSystem& system = this_system());
 
 // How a team waits and how many of its threads sweep. The program's solves use the defaults,
 // with `adapt` when the thread count is left to them; tests shorten the times to run every
