@@ -4,6 +4,7 @@
 //   run_bench [--threads N] [--load K] [--small | --mid] [--uncentred | --data FILE] [--no-clp]
 //             [--keep] [--poll-us N] [--pivots-per-pass N]
 //   run_bench --table [--repeats N] [--no-clp] [--poll-us N] [--pivots-per-pass N]
+//   run_bench --one-core [--repeats N] [--small] [--uncentred]
 //   run_bench [--small | --mid] [--uncentred] --write-data FILE
 //
 // The data file holds LP type 0 with 40000 male and 60000 female candidates, 20 traits, 200
@@ -15,16 +16,20 @@
 // threads of plain arithmetic beside every measurement (a noisy neighbour); --no-clp skips
 // the command-line LP solver `clp` (bench/run_clp_compare.sh installs it); --keep leaves the
 // data, MPS and report files in the work directory; --poll-us N makes the sweeping threads
-// poll N microseconds before they sleep, --pivots-per-pass N makes a full pass over the tableau
-// every N exchange steps (the others update only what the next iteration reads). It prints where
-// each iteration of the solve spent its time (the sweep team's profile). Linux only: it reads /proc
-// for the peak memory of the run.
+// poll N microseconds before they sleep, --pivots-per-pass N makes a full pass over the
+// tableau every N exchange steps (the others update only what the next iteration reads). It
+// prints where each iteration of the solve spent its time (the sweep team's profile). Linux
+// only: it reads /proc for the peak memory of the run.
 //
 // --table runs, for the full-scale LP type 0 and the LP type 1 of --mid, the whole run as the
 // program chooses its threads and with 1, 2, 4, 8 and 12, and clp's solve, at loads of 0, 4,
 // 8 and 14 busy threads, each configuration --repeats times (3) in turns that start at another
-// configuration each, and prints a table of medians and spreads. --write-data FILE writes the
-// generated data file and stops.
+// configuration each, and prints a table of medians and spreads. --one-core runs, for the same
+// two LPs, the whole run pinned to one processor (so that it sweeps on one thread, as on a
+// machine whose other cores are busy) and clp's solve pinned to another, --repeats times in
+// turns, and prints their medians and ratio. --write-data FILE writes the generated data file
+// and stops.
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -105,6 +110,7 @@ struct Options {
   bool clp = true;
   bool keep = false;
   bool table = false;
+  bool one_core = false;
   int32_t repeats = 3;
   std::string data_file;
   std::string write_data;
@@ -363,12 +369,25 @@ struct ClpRun {
   long peak_mib = 0;
 };
 
-// Runs `clp file -dualsimplex` with its defaults, its output into `log_path`.
-ClpRun run_clp(const std::string& mps_path, const std::string& log_path) {
+// The process's threads, and those it starts later, on processor `cpu` alone; -1 leaves them
+// where they are.
+void pin_to(int cpu) {
+  if (cpu < 0) return;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(cpu, &one);
+  if (sched_setaffinity(0, sizeof one, &one) != 0) std::perror("sched_setaffinity");
+}
+
+// Runs `clp file -dualsimplex` with its defaults, its output into `log_path`; on processor
+// `cpu` alone unless it is -1.
+ClpRun run_clp(const std::string& mps_path, const std::string& log_path, int cpu = -1) {
   ClpRun out;
+  std::fflush(stdout);  // the child would write what is buffered once more
   const auto start = Clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
+    pin_to(cpu);
     std::FILE* log = std::freopen(log_path.c_str(), "w", stdout);
     if (log == nullptr) _exit(127);
     execlp("clp", "clp", mps_path.c_str(), "-dualsimplex", static_cast<char*>(nullptr));
@@ -505,6 +524,66 @@ int run_table(Options options) {
   return 0;
 }
 
+// The one-core mode: for the full-scale LP and the mid-size one, the whole run pinned to one
+// processor (which makes it sweep with one thread) and clp's solve pinned to another, in turns.
+int run_one_core(Options options) {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2) {
+    std::fprintf(stderr, "--one-core needs two processors to run on\n");
+    return 1;
+  }
+  int cpus[2] = {-1, -1};
+  for (int cpu = 0, found = 0; cpu < CPU_SETSIZE && found < 2; ++cpu) {
+    if (CPU_ISSET(cpu, &allowed)) cpus[found++] = cpu;
+  }
+  char dir_template[] = "/tmp/dgsel_run_bench.XXXXXX";
+  if (mkdtemp(dir_template) == nullptr) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  const std::string dir = dir_template;
+  std::printf(
+      "one core: dgsel's whole run on processor %d, clp's solve on processor %d, in %d "
+      "turns\n",
+      cpus[0], cpus[1], options.repeats);
+  for (const bool mid : {false, true}) {
+    options.mid = mid;
+    const std::string data_path = dir + "/data.txt";
+    const std::string mps_path = dir + "/lp.mps";
+    std::ofstream(data_path, std::ios::binary) << generated_data_file(options);
+    SelectionShape shape{};
+    {
+      const auto tables = read_and_build(data_path, shape);
+      write_mps(tables->lp, shape, mps_path);
+    }
+    std::vector<double> whole;
+    std::vector<double> clp;
+    for (int32_t rep = 0; rep < options.repeats; ++rep) {
+      for (int32_t turn = 0; turn < 2; ++turn) {
+        if ((turn + rep) % 2 == 0) {
+          pin_to(cpus[0]);
+          whole.push_back(
+              time_whole_run(data_path, dir + "/report.txt", 0, options.tuning()).seconds);
+          sched_setaffinity(0, sizeof allowed, &allowed);
+        } else {
+          const ClpRun run = run_clp(mps_path, dir + "/clp.log", cpus[1]);
+          if (run.ran && run.solve_seconds) clp.push_back(*run.solve_seconds);
+        }
+      }
+    }
+    std::printf("%d rows x %d columns: dgsel whole run %s s, clp solve %s s", shape.nrow,
+                shape.ncol, cell(whole).c_str(), cell(clp).c_str());
+    if (!clp.empty()) {
+      std::printf(", ratio %.2f", spread_of(whole).median / spread_of(clp).median);
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+  }
+  std::filesystem::remove_all(dir);
+  return 0;
+}
+
 int run(const Options& options) {
   char dir_template[] = "/tmp/dgsel_run_bench.XXXXXX";
   if (mkdtemp(dir_template) == nullptr) {
@@ -610,6 +689,8 @@ int main(int argc, char** argv) {
       options.sweep_tuning->pivots_per_pass = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--table") == 0) {
       options.table = true;
+    } else if (std::strcmp(argv[i], "--one-core") == 0) {
+      options.one_core = true;
     } else if (std::strcmp(argv[i], "--repeats") == 0 && i + 1 < argc) {
       options.repeats = std::max(1, std::atoi(argv[++i]));
     } else if (std::strcmp(argv[i], "--write-data") == 0 && i + 1 < argc) {
@@ -639,5 +720,6 @@ int main(int argc, char** argv) {
     std::ofstream(options.write_data, std::ios::binary) << dgsel::generated_data_file(options);
     return 0;
   }
+  if (options.one_core) return dgsel::run_one_core(options);
   return options.table ? dgsel::run_table(options) : dgsel::run(options);
 }
