@@ -14,6 +14,7 @@
 // status follows the diagnostics, and the quick path for plain reals agrees with the full
 // real parser.
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -187,7 +188,8 @@ void check_diagnostic_lines(const std::string& err) {
   }
 }
 
-// Where the quick path takes a plain real, the full parser must read the same bytes alike.
+// Where the quick path takes a plain real, the full parser must read the same bytes alike, and
+// so must std::from_chars, an independent reading of the same decimal form.
 void check_plain_reals(std::string_view source) {
   while (!source.empty()) {
     const size_t lf = source.find('\n');
@@ -197,10 +199,17 @@ void check_plain_reals(std::string_view source) {
       double quick = 0.0;
       const size_t length = parse_plain_real(line.substr(at), quick);
       if (length == 0) continue;
-      const RealValue full = parse_real(line.substr(at, length));
+      const std::string_view token = line.substr(at, length);
+      const RealValue full = parse_real(token);
       if (full.bad_bytes != 0 || full.range != RealRange::kInRange ||
           std::memcmp(&quick, &full.value, sizeof quick) != 0) {
         fail("parse_plain_real and parse_real disagree");
+      }
+      double oracle = 0.0;
+      const auto read = std::from_chars(token.data(), token.data() + token.size(), oracle);
+      if (read.ptr != token.data() + token.size() ||
+          std::memcmp(&quick, &oracle, sizeof quick) != 0) {
+        fail("parse_plain_real and std::from_chars disagree");
       }
       at += length - 1;
     }

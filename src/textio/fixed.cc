@@ -1,11 +1,14 @@
 #include "textio/fixed.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+
+#include "textio/powers.h"
 
 namespace dgsel {
 namespace {
@@ -58,26 +61,6 @@ void round_expansion(double magnitude, int decimals, FixedDigits& out) {
   }
 }
 
-constexpr uint64_t kPowersOf10[] = {1ull,
-                                    10ull,
-                                    100ull,
-                                    1000ull,
-                                    10000ull,
-                                    100000ull,
-                                    1000000ull,
-                                    10000000ull,
-                                    100000000ull,
-                                    1000000000ull,
-                                    10000000000ull,
-                                    100000000000ull,
-                                    1000000000000ull,
-                                    10000000000000ull,
-                                    100000000000000ull,
-                                    1000000000000000ull,
-                                    10000000000000000ull,
-                                    100000000000000000ull,
-                                    1000000000000000000ull,
-                                    10000000000000000000ull};
 constexpr int kFastMaxDecimals = 19;
 constexpr uint64_t kFastLimit = 1000000000000000ull;  // scaled values below 10^15
 constexpr int kBandShift = 57;
@@ -107,7 +90,7 @@ bool round_scaled(double magnitude, int decimals, uint64_t& scaled) {
   if (shift <= 0) return false;  // 2^52 or more: far beyond the limit
   // Below 2^53 * 10^19 < 2^117.
   const unsigned __int128 product =
-      static_cast<unsigned __int128>(mantissa) * kPowersOf10[decimals];
+      static_cast<unsigned __int128>(mantissa) * kPowersOfTen[decimals];
   if (shift >= 128) {  // y < 2^-11
     scaled = 0;
     return true;
@@ -132,6 +115,38 @@ bool round_scaled(double magnitude, int decimals, uint64_t& scaled) {
   return true;
 }
 
+// "00" to "99".
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// The decimal digits of v > 0 at `to`, two at a time from the last; answers their count.
+int write_digits(uint64_t v, char* to) {
+  // floor(log10(2^bits)) by 1233 / 4096 ~ log10(2), then one comparison for the last digit.
+  const int bits = 64 - std::countl_zero(v);
+  const int estimate = (bits * 1233) >> 12;
+  const int count = estimate + 1 - (v < kPowersOfTen[estimate] ? 1 : 0);
+  char* p = to + count;
+  while (v >= 100) {
+    const auto pair = static_cast<size_t>(v % 100) * 2;
+    v /= 100;
+    *--p = kDigitPairs[pair + 1];
+    *--p = kDigitPairs[pair];
+  }
+  if (v >= 10) {
+    *--p = kDigitPairs[v * 2 + 1];
+    *--p = kDigitPairs[v * 2];
+  } else {
+    *--p = static_cast<char>('0' + v);
+  }
+  return count;
+}
+
 }  // namespace
 
 FixedDigits round_fixed(double value, int decimals) {
@@ -139,10 +154,7 @@ FixedDigits round_fixed(double value, int decimals) {
   const double magnitude = std::fabs(value);
   uint64_t scaled = 0;
   if (round_scaled(magnitude, decimals, scaled)) {
-    out.count =
-        scaled == 0
-            ? 0
-            : static_cast<int>(std::to_chars(out.digits, out.digits + 20, scaled).ptr - out.digits);
+    out.count = scaled == 0 ? 0 : write_digits(scaled, out.digits);
   } else {
     round_expansion(magnitude, decimals, out);
   }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 namespace dgsel {
 namespace {
@@ -25,26 +27,137 @@ constexpr LayoutEntry kTraitHeader1[] = {blank(26), blank(4), text()};
 constexpr LayoutEntry kValueLine[] = {blank(4), text(), repeat(10), fixed(10, 5)};
 constexpr LayoutEntry kTimeStamp[] = {repeat(13), text()};
 
-void append_asterisks(std::string& out, int width) { out.append(width, '*'); }
+// A line's bytes gathered before they go to the output string, so that the fields are written
+// in place rather than appended byte run by byte run. Anything longer than the buffer goes
+// straight to the string, after what came before it.
+class LineBuffer {
+ public:
+  explicit LineBuffer(std::string& out) : out_(out) {}
+  LineBuffer(const LineBuffer&) = delete;
+  LineBuffer& operator=(const LineBuffer&) = delete;
 
-void write_field(std::string& out, const LayoutEntry& field, const OutItem& item) {
+  static constexpr size_t kSize = 512;
+
+  // Room for n bytes (n at most kSize), to be filled and then taken with advance(n).
+  char* room(size_t n) {
+    if (used_ + n > kSize) flush();
+    return buffer_ + used_;
+  }
+  void advance(size_t n) { used_ += n; }
+  void append(std::string_view bytes) {
+    if (bytes.size() > kSize) {
+      flush();
+      out_ += bytes;
+      return;
+    }
+    std::memcpy(room(bytes.size()), bytes.data(), bytes.size());
+    advance(bytes.size());
+  }
+  void blanks(int n) {
+    for (; n > 0; n -= kBlankRun) {
+      const int run = std::min(n, kBlankRun);
+      std::memset(room(run), ' ', run);
+      advance(run);
+    }
+  }
+  void flush() {
+    out_.append(buffer_, used_);
+    used_ = 0;
+  }
+
+ private:
+  static constexpr int kBlankRun = 64;
+  std::string& out_;
+  char buffer_[kSize];
+  size_t used_ = 0;
+};
+
+void put_asterisks(char* p, int width) { std::memset(p, '*', width); }
+
+// An integer field of `width` (at least 1) bytes at p.
+void put_integer_field(char* p, int32_t value, int width) {
+  char text[16];
+  const int length = static_cast<int>(std::to_chars(text, text + sizeof text, value).ptr - text);
+  if (length > width) return put_asterisks(p, width);
+  std::memset(p, ' ', width - length);
+  std::memcpy(p + width - length, text, length);
+}
+
+// "Inf", "-Inf", "NaN" or "-NaN" from the left edge.
+void put_non_finite(char* p, double value, int width) {
+  const std::string_view name = std::isnan(value) ? "NaN" : "Inf";
+  const bool negative = std::signbit(value);
+  const int length = static_cast<int>(name.size()) + (negative ? 1 : 0);
+  if (length > width) return put_asterisks(p, width);
+  if (negative) *p++ = '-';
+  p = std::copy(name.begin(), name.end(), p);
+  std::memset(p, ' ', width - length);
+}
+
+// A fixed-point field of `width` (at least 1) bytes at p.
+void put_fixed_field(char* p, double value, int width, int decimals) {
+  if (!std::isfinite(value)) return put_non_finite(p, value, width);
+  decimals = std::clamp(decimals, 0, kMaxFixedDecimals);
+  const FixedDigits rounded = round_fixed(value, decimals);
+
+  // Sign, integer digits (or a "0" where there is room), point, decimals.
+  const bool sign = rounded.count > 0 && std::signbit(value);
+  const int integer_digits = std::max(rounded.count - decimals, 0);
+  int length = (sign ? 1 : 0) + integer_digits + 1 + decimals;
+  const bool leading_zero = integer_digits == 0 && length < width;
+  if (leading_zero) ++length;
+  if (length > width) return put_asterisks(p, width);
+
+  std::memset(p, ' ', width - length);
+  p += width - length;
+  if (sign) *p++ = '-';
+  if (leading_zero) *p++ = '0';
+  p = std::copy_n(rounded.digits, integer_digits, p);
+  *p++ = '.';
+  // Decimals below the rounded digits' first one are zeros.
+  const int digits_after_point = rounded.count - integer_digits;
+  p = std::fill_n(p, decimals - digits_after_point, '0');
+  std::copy_n(rounded.digits + integer_digits, digits_after_point, p);
+}
+
+// A field of `width` columns through `put`, which writes exactly `width` bytes: in the line's
+// buffer, or for a field wider than the buffer (no layout of the program has one) into a
+// string of its own.
+template <typename Put>
+void put_field(LineBuffer& line, int width, Put put) {
+  if (width <= 0) return;
+  if (static_cast<size_t>(width) > LineBuffer::kSize) {
+    std::string wide(static_cast<size_t>(width), ' ');
+    put(wide.data(), width);
+    line.append(wide);
+    return;
+  }
+  put(line.room(static_cast<size_t>(width)), width);
+  line.advance(static_cast<size_t>(width));
+}
+
+void write_field(LineBuffer& line, const LayoutEntry& field, const OutItem& item) {
   switch (field.kind) {
     case Kind::kText:
-      if (item.kind == OutItem::Kind::kText) out += item.bytes;
+      if (item.kind == OutItem::Kind::kText) line.append(item.bytes);
       return;
     case Kind::kInteger:
-      if (item.kind == OutItem::Kind::kInteger) {
-        append_integer_field(out, item.int_value, field.width);
-      } else if (field.width > 0) {
-        append_asterisks(out, field.width);
-      }
+      put_field(line, field.width, [&](char* p, int width) {
+        if (item.kind == OutItem::Kind::kInteger) {
+          put_integer_field(p, item.int_value, width);
+        } else {
+          put_asterisks(p, width);
+        }
+      });
       return;
     case Kind::kFixed:
-      if (item.kind == OutItem::Kind::kReal) {
-        append_fixed_field(out, item.real_value, field.width, field.decimals);
-      } else if (field.width > 0) {
-        append_asterisks(out, field.width);
-      }
+      put_field(line, field.width, [&](char* p, int width) {
+        if (item.kind == OutItem::Kind::kReal) {
+          put_fixed_field(p, item.real_value, width, field.decimals);
+        } else {
+          put_asterisks(p, width);
+        }
+      });
       return;
     case Kind::kBlank:
     case Kind::kRepeat:
@@ -53,7 +166,7 @@ void write_field(std::string& out, const LayoutEntry& field, const OutItem& item
 }
 
 // Writes one line, without its end, from items[next..]; answers the first item not used.
-size_t write_line(std::string& out, Layout layout, std::span<const OutItem> items, size_t next) {
+size_t write_line(LineBuffer& line, Layout layout, std::span<const OutItem> items, size_t next) {
   int pending_move = 0;
   int uses = 1;
   for (const LayoutEntry& entry : layout) {
@@ -67,24 +180,13 @@ size_t write_line(std::string& out, Layout layout, std::span<const OutItem> item
         continue;
       }
       if (next == items.size()) return next;
-      if (pending_move > 0) out.append(pending_move, ' ');
+      line.blanks(pending_move);
       pending_move = 0;
-      write_field(out, entry, items[next++]);
+      write_field(line, entry, items[next++]);
     }
     uses = 1;
   }
   return next;
-}
-
-// "Inf", "-Inf", "NaN" or "-NaN" from the left edge.
-void append_non_finite(std::string& out, double value, int width) {
-  const std::string_view name = std::isnan(value) ? "NaN" : "Inf";
-  const bool negative = std::signbit(value);
-  const int length = static_cast<int>(name.size()) + (negative ? 1 : 0);
-  if (length > width) return append_asterisks(out, width);
-  if (negative) out += '-';
-  out += name;
-  out.append(width - length, ' ');
 }
 
 }  // namespace
@@ -99,50 +201,29 @@ constinit const Layout kTimeStampLayout{kTimeStamp};
 
 void write_layout(std::string& out, Layout layout, std::span<const OutItem> items,
                   std::string_view eol) {
+  LineBuffer line(out);
   size_t next = 0;
   while (true) {
     const size_t first = next;
-    next = write_line(out, layout, items, next);
-    out += eol;
+    next = write_line(line, layout, items, next);
+    line.append(eol);
     // A layout without data fields would never use the items up.
-    if (next == items.size() || next == first) return;
+    if (next == items.size() || next == first) break;
   }
+  line.flush();
 }
 
 void append_integer_field(std::string& out, int32_t value, int width) {
-  if (width <= 0) return;
-  char text[16];
-  const int length = static_cast<int>(std::to_chars(text, text + sizeof text, value).ptr - text);
-  if (length > width) return append_asterisks(out, width);
-  out.append(width - length, ' ');
-  out.append(text, length);
+  LineBuffer line(out);
+  put_field(line, width, [value](char* p, int w) { put_integer_field(p, value, w); });
+  line.flush();
 }
 
 void append_fixed_field(std::string& out, double value, int width, int decimals) {
-  if (width <= 0) return;
-  if (!std::isfinite(value)) return append_non_finite(out, value, width);
-  decimals = std::clamp(decimals, 0, kMaxFixedDecimals);
-  const FixedDigits rounded = round_fixed(value, decimals);
-
-  // Sign, integer digits (or a "0" where there is room), point, decimals.
-  const bool sign = rounded.count > 0 && std::signbit(value);
-  const int integer_digits = std::max(rounded.count - decimals, 0);
-  int length = (sign ? 1 : 0) + integer_digits + 1 + decimals;
-  const bool leading_zero = integer_digits == 0 && length < width;
-  if (leading_zero) ++length;
-  if (length > width) return append_asterisks(out, width);
-
-  const size_t start = out.size();
-  out.append(width, ' ');
-  char* p = out.data() + start + (width - length);
-  if (sign) *p++ = '-';
-  if (leading_zero) *p++ = '0';
-  p = std::copy_n(rounded.digits, integer_digits, p);
-  *p++ = '.';
-  // Decimals below the rounded digits' first one are zeros.
-  const int digits_after_point = rounded.count - integer_digits;
-  p = std::fill_n(p, decimals - digits_after_point, '0');
-  std::copy_n(rounded.digits + integer_digits, digits_after_point, p);
+  LineBuffer line(out);
+  put_field(line, width,
+            [value, decimals](char* p, int w) { put_fixed_field(p, value, w, decimals); });
+  line.flush();
 }
 
 }  // namespace dgsel

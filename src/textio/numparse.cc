@@ -1,11 +1,15 @@
 #include "textio/numparse.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <system_error>
+
+#include "textio/powers.h"
 
 namespace dgsel {
 namespace {
@@ -107,12 +111,65 @@ RealValue convert(const Mantissa& mantissa, int64_t exponent, bool negative, int
   return {negative ? -value : value, bad_bytes, RealRange::kInRange};
 }
 
+// The double nearest to w / 10^d (ties to even), for 2^53 < w < 10^17 and d <= 17: what
+// from_chars makes of those digits, in exact integer arithmetic.
+//
+// Why it is exact. With w shifted left by its leading zeros (w' = w * 2^z, the top bit set),
+// w / 10^d = (q + r / 10^d) * 2^-(64 + z), where q and r are the quotient and remainder of
+// w' * 2^64 by 10^d. q has more than 64 bits (w' * 2^64 >= 2^127 and 10^d < 2^57), so its
+// top 53 bits are the double's mantissa and the bits below them (`rest`, of `shift` bits)
+// together with r / 10^d, a fraction below 1 of their last unit, decide the rounding: the
+// discarded part is above half a unit when rest is, or when rest is exactly half and r > 0;
+// it is exactly half (a tie, to even) when rest is half and r = 0. The value is at least
+// 10^-17, so the result is a normal double.
+double nearest_quotient(uint64_t w, int d) {
+  if (d == 0) return static_cast<double>(w);  // the conversion rounds to nearest, ties to even
+  const int zeros = std::countl_zero(w);
+  const unsigned __int128 numerator = static_cast<unsigned __int128>(w << zeros) << 64;
+  const uint64_t divisor = kPowersOfTen[d];
+  const unsigned __int128 q = numerator / divisor;
+  const bool remainder = numerator % divisor != 0;
+  const auto high = static_cast<uint64_t>(q >> 64);
+  const int bits = 128 - std::countl_zero(high);  // high > 0: q >= 2^70
+  int shift = bits - 53;
+  uint64_t mantissa = static_cast<uint64_t>(q >> shift);
+  const unsigned __int128 unit = static_cast<unsigned __int128>(1) << shift;
+  const unsigned __int128 rest = q & (unit - 1);
+  const unsigned __int128 half = unit >> 1;
+  if (rest > half || (rest == half && (remainder || (mantissa & 1) != 0))) {
+    ++mantissa;
+    if (mantissa == uint64_t{1} << 53) {
+      mantissa >>= 1;
+      ++shift;
+    }
+  }
+  // mantissa * 2^(shift - 64 - zeros), mantissa's top bit the double's implicit one.
+  const int exponent = shift - 64 - zeros + 52;
+  return std::bit_cast<double>(static_cast<uint64_t>(exponent + 1023) << 52 |
+                               (mantissa & ((uint64_t{1} << 52) - 1)));
+}
+
+// The magnitude of a plain value of 18 or 19 digits, or of one beyond 2^53: false when it has
+// more than 17 significant digits (or too many decimals), which parse_real cuts to 17.
+[[gnu::noinline]] bool long_plain_magnitude(uint64_t digits_value, size_t digits, size_t decimals,
+                                            double& magnitude) {
+  // Up to 19 digits the sum did not wrap around: it is below 10^17 exactly when the value has
+  // at most 17 significant digits (zeros in front of the first other digit are not).
+  if (digits > 19 || digits_value >= kPowersOfTen[kKeptDigits] || decimals > kKeptDigits) {
+    return false;
+  }
+  magnitude = digits_value <= kExactIntegerLimit
+                  ? static_cast<double>(digits_value) / kExactPowersOfTen[decimals]
+                  : nearest_quotient(digits_value, static_cast<int>(decimals));
+  return true;
+}
+
 }  // namespace
 
 size_t parse_plain_real(std::string_view bytes, double& value) {
   const size_t size = bytes.size();
   const size_t start = (size > 0 && bytes[0] == '-') ? 1 : 0;
-  // Digits past the 17th wrap the sum around, but such a value is left to parse_real anyway.
+  // Digits past the 19th wrap the sum around, but such a value is left to parse_real anyway.
   uint64_t digits_value = 0;
   size_t i = start;
   auto take_digits = [&] {
@@ -131,9 +188,14 @@ size_t parse_plain_real(std::string_view bytes, double& value) {
     decimals = i - fraction;
     digits += decimals;
   }
-  if (digits == 0 || digits > kKeptDigits || digits_value > kExactIntegerLimit) return 0;
-  // Both operands are exact, so the one rounding of the division is the correct one.
-  const double magnitude = static_cast<double>(digits_value) / kExactPowersOfTen[decimals];
+  // With both operands exact, the one rounding of the division is the correct one (up to 17
+  // digits, so at most 17 decimals); the others take the way for long digit strings.
+  double magnitude = 0.0;
+  if (digits - 1 < kKeptDigits && digits_value <= kExactIntegerLimit) {
+    magnitude = static_cast<double>(digits_value) / kExactPowersOfTen[decimals];
+  } else if (digits == 0 || !long_plain_magnitude(digits_value, digits, decimals, magnitude)) {
+    return 0;
+  }
   value = start == 1 ? -magnitude : magnitude;
   return i;
 }

@@ -38,10 +38,11 @@ struct RealValue {
 IntegerValue parse_integer(std::string_view token);
 RealValue parse_real(std::string_view token);
 
-// The quick way to the common real: "[-]digits[.digits]" with at most 17 digits whose digits
-// form an integer up to 2^53, converted in one step. Returns the number of bytes of that form
-// at the start of `bytes` (the value may go on after them), or 0 when `bytes` does not start
-// with it; then `value` is untouched. Where it applies it gives what parse_real gives.
+// The quick way to the common real: "[-]digits[.digits]" with at most 17 significant digits
+// (and not too many decimals), converted in one step: a division of exact doubles up to 2^53,
+// exact integer arithmetic beyond. Returns the number of bytes of
+// that form at the start of `bytes` (the value may go on after them), or 0 when `bytes` does not
+// start with it; then `value` is untouched. Where it applies it gives what parse_real gives.
 size_t parse_plain_real(std::string_view bytes, double& value);
 
 }  // namespace dgsel

@@ -95,6 +95,48 @@ void cross_check_reals(int max_digits) {
 
 TEST(ParseRealTest, AgreesWithFromCharsUpTo17Digits) { cross_check_reals(17); }
 
+// "w / 10^d" written out: the point d digits from the right, zeros in front where w has fewer.
+std::string plain_decimal(uint64_t w, int d) {
+  std::string digits = std::to_string(w);
+  if (static_cast<int>(digits.size()) <= d) digits.insert(0, d + 1 - digits.size(), '0');
+  if (d > 0) digits.insert(digits.size() - d, 1, '.');
+  return digits;
+}
+
+// The quick path's exact quotient, for digit strings beyond 2^53: random ones, and ones whose
+// value lies exactly halfway between two doubles (odd multiples of 5^d times a power of two,
+// with 54 significant bits), where only the last digit's rounding to even decides.
+TEST(ParseRealTest, LongPlainNumbersRoundAsFromChars) {
+  std::mt19937_64 random(kSeed);
+  std::vector<std::string> tokens;
+  for (int trial = 0; trial < kTrials; ++trial) {
+    const uint64_t w =
+        (uint64_t{1} << 53) + random() % (100000000000000000ull - (uint64_t{1} << 53));
+    tokens.push_back(plain_decimal(w, static_cast<int>(random() % 18)));
+  }
+  for (int d = 0; d <= 17; ++d) {
+    uint64_t five = 1;
+    for (int i = 0; i < d; ++i) five *= 5;
+    for (uint64_t odd = (uint64_t{1} << 53) + 1; odd < (uint64_t{1} << 53) + 400; odd += 2) {
+      for (uint64_t scaled = odd; scaled <= 100000000000000000ull / five; scaled *= 2) {
+        // w = scaled * 5^d: w / 10^d = scaled / 2^d, 54 significant bits, the last one set.
+        if (scaled * five > (uint64_t{1} << 53)) tokens.push_back(plain_decimal(scaled * five, d));
+      }
+    }
+  }
+  for (const std::string& token : tokens) {
+    for (const std::string& signed_token : {token, "-" + token}) {
+      double expected = 0.0;
+      std::from_chars(signed_token.data(), signed_token.data() + signed_token.size(), expected);
+      double quick = 0.0;
+      ASSERT_EQ(parse_plain_real(signed_token, quick), signed_token.size()) << signed_token;
+      ASSERT_EQ(std::bit_cast<uint64_t>(quick), std::bit_cast<uint64_t>(expected))
+          << signed_token << " read as " << std::hexfloat << quick << ", from_chars gives "
+          << expected;
+    }
+  }
+}
+
 TEST(ParseRealTest, AgreesWithFromCharsOnTheFirst17Digits) { cross_check_reals(30); }
 
 // The reader's own quick way for plain numbers, between blanks, tabs and commas.
