@@ -304,7 +304,7 @@ TEST(Explain, CsvOfAnUnsolvedRunKeepsTheFileOrder) {
     EXPECT_EQ(csv[k].ebv, ebvs.at(ids[k]));
   }
   const std::string page = read_file(dir / "p.html");
-  EXPECT_NE(page.find("希望改良量の比を保つ分担率がありません"), std::string::npos);
+  EXPECT_NE(page.find("希望改良量の比を保つ寄与割合がありません"), std::string::npos);
   EXPECT_EQ(page.find("<path class=\"mk\""), std::string::npos);  // nobody is marked
 }
 
