@@ -180,6 +180,73 @@ bool path_exists(const std::string& name) {
   return true;
 }
 
+namespace {
+
+// Where a name leads, for telling whether two names lead to one file: an existing file on a
+// disk by its volume and file index, or a name of nothing yet by its folder's and its last
+// part; `kind` kNowhere for anything else.
+struct Place {
+  enum Kind { kNowhere, kFile, kNewName } kind = kNowhere;
+  DWORD volume = 0;
+  DWORD index_high = 0;
+  DWORD index_low = 0;
+  std::wstring last;  // kNewName: the last part of the full name
+};
+
+// The identity of an existing path on a disk (a file or a folder), links followed.
+bool disk_identity(const std::wstring& wide, BY_HANDLE_FILE_INFORMATION& info) {
+  const HANDLE handle =
+      CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const bool known =
+      GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info) != 0;
+  CloseHandle(handle);
+  return known;
+}
+
+Place place_of(const std::string& name) {
+  std::wstring wide;
+  std::string reason;
+  if (name.empty() || !wide_name(name, wide, reason)) return {};
+  BY_HANDLE_FILE_INFORMATION info;
+  if (disk_identity(wide, info)) {
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return {};
+    return {Place::kFile, info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow, {}};
+  }
+  if (path_exists(name)) return {};  // a device
+  // The full name settles the folder of a relative name (also one like C:x, relative to the
+  // current folder of drive C) and drops what Windows drops (trailing dots and blanks).
+  const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return {};
+  std::wstring full(size, L'\0');
+  const DWORD length = GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return {};
+  full.resize(length);
+  const size_t separator = full.find_last_of(L"\\/");
+  if (separator == std::wstring::npos || separator + 1 == full.size()) return {};
+  if (!disk_identity(full.substr(0, separator + 1), info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return {};
+  }
+  return {Place::kNewName, info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow,
+          full.substr(separator + 1)};
+}
+
+}  // namespace
+
+bool same_file(const std::string& a, const std::string& b) {
+  const Place one = place_of(a);
+  const Place other = place_of(b);
+  if (one.kind == Place::kNowhere || one.kind != other.kind || one.volume != other.volume ||
+      one.index_high != other.index_high || one.index_low != other.index_low) {
+    return false;
+  }
+  return one.kind == Place::kFile ||
+         CompareStringOrdinal(one.last.data(), static_cast<int>(one.last.size()), other.last.data(),
+                              static_cast<int>(other.last.size()), TRUE) == CSTR_EQUAL;
+}
+
 int open_for_reading(const std::string& name, std::string& reason) {
   return open_file(name, _O_RDONLY, reason);
 }
@@ -336,6 +403,47 @@ bool path_exists(const std::string& name) {
   if (name.empty() || !usable_name(name, reason)) return false;
   struct stat info;
   return ::stat(name.c_str(), &info) == 0;
+}
+
+namespace {
+
+// Where a name leads, for telling whether two names lead to one file: an existing regular file
+// by its device and inode, or a name of nothing yet by its folder's and its last part; `kind`
+// kNowhere for anything else.
+struct Place {
+  enum Kind { kNowhere, kFile, kNewName } kind = kNowhere;
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::string last;  // kNewName: the name's last part
+};
+
+Place place_of(const std::string& name) {
+  std::string reason;
+  if (name.empty() || !usable_name(name, reason)) return {};
+  struct stat info;
+  if (::stat(name.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode)) return {};
+    return {Place::kFile, info.st_dev, info.st_ino, {}};
+  }
+  if (errno != ENOENT) return {};
+  const size_t slash = name.rfind('/');
+  if (slash == std::string::npos) {
+    if (::stat(".", &info) != 0) return {};
+    return {Place::kNewName, info.st_dev, info.st_ino, name};
+  }
+  if (slash + 1 == name.size()) return {};  // a folder's name, and no such folder
+  const std::string folder = slash == 0 ? "/" : name.substr(0, slash);
+  if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return {};
+  return {Place::kNewName, info.st_dev, info.st_ino, name.substr(slash + 1)};
+}
+
+}  // namespace
+
+bool same_file(const std::string& a, const std::string& b) {
+  const Place one = place_of(a);
+  const Place other = place_of(b);
+  return one.kind != Place::kNowhere && one.kind == other.kind && one.device == other.device &&
+         one.inode == other.inode && one.last == other.last;
 }
 
 int open_for_reading(const std::string& name, std::string& reason) {
