@@ -154,7 +154,7 @@ void append_outcome(std::string& out, const Explanation& e) {
     append_paragraph(out,
                      "個体番号 -1000000000 以下の " + std::to_string(e.unshown_ids) +
                          " 頭 (最初は" +
-                         (e.lptype == 0 ? group_symbol(e.lptype, first.group) + "の" : "") +
+                         (e.lptype == 0 ? group_name(e.lptype, first.group) + "の" : "") +
                          "個体番号 " + std::to_string(first.id) +
                          ") は、dgsel の報告書の 10 桁の欄に入らず ********** と書かれます。",
                      "notice warn");

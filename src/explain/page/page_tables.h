@@ -25,8 +25,8 @@ struct FigureScales {
 };
 FigureScales figure_scales(const Explanation& explanation);
 
-// How the solve ended, in plain words, with dgsel's own message when it printed one; a
-// warning when the report cannot show some identification numbers.
+// How the solve ended, in plain words, and under it what the run warns of (identification
+// numbers the report cannot show), then dgsel's own message when it printed one.
 void append_outcome(std::string& out, const Explanation& explanation);
 
 // A solved run: per trait the desired gains, the LP's and the marked animals' responses.
