@@ -190,10 +190,11 @@ void append_trait_table(std::string& out, const Explanation& e, const FigureScal
   }
   close_table(out);
   append_paragraph(out,
-                   "選抜反応と平均は EBV の基準からの値で、LP の種類 0 では雄と雌の平均です。比は"
-                   "基準形質の値に対する比です。ずれ = S印の個体の選抜反応 − 基準形質の S印の個体"
-                   "の選抜反応 × 希望の比。選抜差 = S印の個体の選抜反応 − 全候補の平均 (dgsel "
-                   "の報告書の選抜差)。",
+                   std::string("選抜反応と平均は EBV の基準からの値") +
+                       (e.lptype == 0 ? "で、雄と雌の平均です。" : "です。") +
+                       "比は基準形質の値に対する比です。ずれ = S印の個体の選抜反応 − 基準形質の "
+                       "S印の個体の選抜反応 × 希望の比。選抜差 = S印の個体の選抜反応 − 全候補の"
+                       "平均 (dgsel の報告書の選抜差)。",
                    "note");
 }
 
@@ -318,7 +319,7 @@ void append_suggestion(std::string& out, const Explanation& e) {
   if (d.suggested) {
     append_paragraph(out, std::string("次の希望改良量なら dgsel で解けることを確かめました") +
                               (d.reference_kept ? " (基準形質の希望改良量はそのまま)" : "") + "。");
-    open_table(out, "代わりの希望改良量 (案)",
+    open_table(out, "形質ごとの希望改良量",
                {"形質", heading("今の", "希望改良量"), heading("代わりの", "希望改良量 (案)")});
     std::string line;
     for (int32_t t = 0; t < e.ntrait; ++t) {
@@ -363,9 +364,11 @@ void append_reach_table(std::string& out, const Explanation& e, const FigureScal
   }
   close_table(out);
   append_paragraph(out,
-                   "到達できる範囲は、その形質だけで並べた各群の上位と下位の選抜数の個体が与える"
-                   "選抜反応です (LP の種類 0 では雄と雌の平均)。ずれ (SD) は、最も近い到達可能点"
-                   "の選抜反応と希望改良量の倍との差を、形質の EBV の標準偏差で割った値です。",
+                   std::string("到達できる範囲は、その形質だけで並べた各群の上位と下位の選抜数の"
+                               "個体が与える選抜反応です") +
+                       (e.lptype == 0 ? " (雄と雌の平均)。" : "。") +
+                       "ずれ (SD) は、最も近い到達可能点の選抜反応と希望改良量の倍との差を、形質の "
+                       "EBV の標準偏差で割った値です。",
                    "note");
   if (!found) return;
   const Diagnosis& d = e.diagnosis;

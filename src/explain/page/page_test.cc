@@ -447,7 +447,7 @@ TEST(Page, WhatABreederActsOnComesFirst) {
   expect_in_order(
       page_of(unsolved),
       {"<p class=\"notice bad\">希望改良量の比を保つ", "<h2>代わりの希望改良量 (案)</h2>",
-       "<caption>代わりの希望改良量 (案)</caption>", "<h2>到達できる範囲</h2>",
+       "<caption>形質ごとの希望改良量</caption>", "<h2>到達できる範囲</h2>",
        "<h2>形質ごとの分布</h2>", "<h2>詳細</h2>", "<caption>実行</caption>"});
 }
 
