@@ -26,6 +26,7 @@ host="$build/e2e-host"
 cmake -S . -B "$host" -DCMAKE_BUILD_TYPE=Release \
   -DDGSEL_E2E_PROGRAM="$build/dgsel.exe" \
   -DDGSEL_E2E_EXPLAIN_PROGRAM="$build/dgsel-explain.exe" \
+  -DDGSEL_E2E_PLAN_PROGRAM="$build/dgsel-plan.exe" \
   -DDGSEL_E2E_LAUNCHER="$root/tools/wine-run" \
   -DDGSEL_E2E_WINDOWS=ON -DDGSEL_WERROR=ON
 cmake --build "$host" -j"$jobs" --target e2e_test

@@ -19,14 +19,6 @@
 namespace dgsel {
 namespace {
 
-// Nothing may be fetched: the policy makes a browser refuse (and report) any load, so that a
-// stray reference shows at once instead of failing quietly on a breeder's machine.
-constexpr std::string_view kHead =
-    "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
-    "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src "
-    "'unsafe-inline'\">\n"
-    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
-
 // Colours from a palette that stays apart for colour-blind readers; each class serves the
 // charts (fill, stroke) and the legends' swatches (background, border).
 constexpr std::string_view kStyle =
@@ -230,7 +222,7 @@ std::string render_page(const RunTables& tables, const Explanation& explanation)
   const std::span<const double> sd(sd_of.data(), static_cast<size_t>(explanation.ntrait));
   std::string out;
   out.reserve(size_t{1} << 18);
-  out += kHead;
+  out += kPageHead;
   out += "<title>dgsel-explain: " + file + "</title>\n";
   out += kStyle;
   out += "</head>\n<body>\n<header>\n<h1>選抜の説明</h1>\n<p>データファイル <code>" + file +

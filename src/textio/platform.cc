@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
@@ -120,6 +122,50 @@ bool path_exists(const std::string& name) {
   if (handle == INVALID_HANDLE_VALUE) return false;
   CloseHandle(handle);
   return true;
+}
+
+namespace {
+
+// The file's volume and index, when it exists and opens for a query.
+bool file_identity(const std::wstring& wide, BY_HANDLE_FILE_INFORMATION& info) {
+  const HANDLE handle =
+      CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const bool known = GetFileInformationByHandle(handle, &info) != 0;
+  CloseHandle(handle);
+  return known;
+}
+
+std::wstring full_path(const std::wstring& wide) {
+  const DWORD length = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (length == 0) return wide;
+  std::wstring full(length, L'\0');
+  const DWORD written = GetFullPathNameW(wide.c_str(), length, full.data(), nullptr);
+  full.resize(written);
+  return full;
+}
+
+}  // namespace
+
+bool same_file(const std::string& a, const std::string& b) {
+  std::wstring wide_a;
+  std::wstring wide_b;
+  std::string reason;
+  if (a.empty() || b.empty() || !wide_name(a, wide_a, reason) || !wide_name(b, wide_b, reason)) {
+    return false;
+  }
+  BY_HANDLE_FILE_INFORMATION info_a;
+  BY_HANDLE_FILE_INFORMATION info_b;
+  if (file_identity(wide_a, info_a) && file_identity(wide_b, info_b)) {
+    return info_a.dwVolumeSerialNumber == info_b.dwVolumeSerialNumber &&
+           info_a.nFileIndexHigh == info_b.nFileIndexHigh &&
+           info_a.nFileIndexLow == info_b.nFileIndexLow;
+  }
+  const std::wstring full_a = full_path(wide_a);
+  const std::wstring full_b = full_path(wide_b);
+  return CompareStringOrdinal(full_a.c_str(), static_cast<int>(full_a.size()), full_b.c_str(),
+                              static_cast<int>(full_b.size()), TRUE) == CSTR_EQUAL;
 }
 
 int open_for_reading(const std::string& name, std::string& reason) {
@@ -232,6 +278,26 @@ bool path_exists(const std::string& name) {
   if (name.empty() || !usable_name(name, reason)) return false;
   struct stat info;
   return ::stat(name.c_str(), &info) == 0;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  std::string reason;
+  if (a.empty() || b.empty() || !usable_name(a, reason) || !usable_name(b, reason)) return false;
+  struct stat info_a;
+  struct stat info_b;
+  if (::stat(a.c_str(), &info_a) == 0 && ::stat(b.c_str(), &info_b) == 0) {
+    return info_a.st_dev == info_b.st_dev && info_a.st_ino == info_b.st_ino;
+  }
+  // The folders that exist resolved, links and all; what follows them taken as it reads.
+  auto resolved = [](const std::string& name, std::error_code& error) {
+    return std::filesystem::weakly_canonical(std::filesystem::absolute(name, error), error)
+        .lexically_normal();
+  };
+  std::error_code error;
+  const std::filesystem::path path_a = resolved(a, error);
+  if (error) return false;
+  const std::filesystem::path path_b = resolved(b, error);
+  return !error && path_a == path_b;
 }
 
 int open_for_reading(const std::string& name, std::string& reason) {

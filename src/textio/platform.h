@@ -21,6 +21,10 @@ void use_binary_console();
 // True when the name names an existing path (links followed).
 bool path_exists(const std::string& name);
 
+// True when both names name the same file: one existing file (links followed), or, when
+// either names nothing yet, one path once made absolute and normal (case aside on Windows).
+bool same_file(const std::string& a, const std::string& b);
+
 // A descriptor open for reading the file from its first byte, or -1 with `reason` set to why
 // the file cannot be opened.
 int open_for_reading(const std::string& name, std::string& reason);
