@@ -18,9 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,8 +27,6 @@
 #include "lp/model.h"
 #include "lp/simplx.h"
 #include "lp/team.h"
-#include "textio/console.h"
-#include "textio/diag.h"
 
 namespace dgsel {
 namespace {
@@ -118,6 +114,7 @@ Generated generate(const NamedRun& run) {
 struct SimplxResult {
   double seconds;
   double objective;
+  bool optimal;
 };
 
 SimplxResult time_simplx(const NamedRun& run, LpArrays& lp, int32_t threads, bool wide) {
@@ -126,17 +123,17 @@ SimplxResult time_simplx(const NamedRun& run, LpArrays& lp, int32_t threads, boo
   const SelectionShape shape = build_selection_lp(g.input, lp);
   const double build_seconds = seconds_since(start);
 
-  std::istringstream no_input;
-  Console console{no_input, std::cout};
-  Diagnostics diag(std::cerr);
   SolverStats stats;
-  SolverContext context{console, diag, 100000, &stats, threads, wide};
+  SolverContext context;
+  context.threads = threads;
+  context.wide_vectors = wide;
   int32_t nrow = shape.nrow;
   double objval = 0.0;
   start = std::chrono::steady_clock::now();
-  simplx(1, shape.ncol, nrow, lp.amat.data(), lp.rhs.data(), lp.ctype.data(), lp.cost.data(),
-         lp.xlow.data(), lp.xupp.data(), lp.lpval[0].data(), objval, context);
-  const SimplxResult result{seconds_since(start), -objval};
+  const SolveOutcome outcome =
+      simplx(1, shape.ncol, nrow, lp.amat.data(), lp.rhs.data(), lp.ctype.data(), lp.cost.data(),
+             lp.xlow.data(), lp.xupp.data(), lp.lpval[0].data(), objval, stats, context);
+  const SimplxResult result{seconds_since(start), -objval, outcome == SolveOutcome::kOptimal};
   std::printf("%s: %d rows x %d columns (build %.3f s)\n", run.name, shape.nrow, shape.ncol,
               build_seconds);
   std::printf(
@@ -243,13 +240,12 @@ int main(int argc, char** argv) {
     // Every simplx run comes first, so that its peak memory is its own.
     dgsel::LpArrays lp;
     std::vector<dgsel::SimplxResult> mine;
-    try {
-      for (const dgsel::NamedRun& run : runs) {
-        mine.push_back(dgsel::time_simplx(run, lp, threads, wide));
+    for (const dgsel::NamedRun& run : runs) {
+      mine.push_back(dgsel::time_simplx(run, lp, threads, wide));
+      if (!mine.back().optimal) {
+        std::printf("the solver found no optimum\n");
+        return 1;
       }
-    } catch (const dgsel::RunStopped&) {
-      std::printf("the solver stopped the run\n");
-      return 1;
     }
     if (with_reference) {
       for (std::size_t r = 0; r < mine.size(); ++r) {

@@ -18,10 +18,7 @@
 #include <sstream>
 #include <string>
 
-#include "driver/datafile.h"
 #include "driver/selection.h"
-#include "report/report.h"
-#include "textio/files.h"
 #include "tools/datagen.h"
 
 namespace dgsel {
@@ -61,34 +58,31 @@ int run(bool small) {
   }
   const long memory_before = peak_memory_mib();
 
-  std::istringstream no_input;
-  std::ostringstream console_out, errors;
-  Console console{no_input, console_out};
+  std::ostringstream errors;
   Diagnostics diag(errors);
-  SolverContext solver{console, diag};
   const auto tables = std::make_unique<RunTables>();
   double read_s = 0, solve_s = 0, select_s = 0, report_s = 0;
-  try {
-    auto start = Clock::now();
-    FileLineSource data(data_path, diag);
-    read_data_file(data, tables->params, tables->candidates, tables->stats, console, diag);
-    read_s = seconds_since(start);
+  auto start = Clock::now();
+  Outcome outcome = read_data(data_path, *tables, diag);
+  read_s = seconds_since(start);
 
-    start = Clock::now();
-    solve_selection(selection_input(*tables), tables->lp, solver);
-    solve_s = seconds_since(start);
+  start = Clock::now();
+  if (outcome.ok()) outcome = solve_selection_lp(*tables, diag);
+  solve_s = seconds_since(start);
 
+  if (outcome.ok()) {
     start = Clock::now();
-    ReportInput report = report_input(*tables);
-    for (int g = 0; g < tables->params.groups(); ++g) choose_selected(report.groups[g]);
+    const ReportInput report = choose_all_selected(*tables);
     select_s = seconds_since(start);
 
     start = Clock::now();
-    const std::string bytes = render_report(report);
-    write_report_file(report_path, bytes, diag);
+    std::string bytes;
+    outcome = render_report_bytes(report, bytes, diag);
+    if (outcome.ok()) outcome = write_report(report_path, bytes, diag);
     report_s = seconds_since(start);
-  } catch (const RunStopped&) {
-    std::fprintf(stderr, "the run stopped: %s%s\n", console_out.str().c_str(),
+  }
+  if (!outcome.ok()) {
+    std::fprintf(stderr, "the run ended with outcome %d: %s\n", static_cast<int>(outcome.kind),
                  errors.str().c_str());
     return 1;
   }

@@ -81,8 +81,10 @@ void BM_ReadDataFile(benchmark::State& state) {
     Diagnostics diag(err);
     FileLineSource source(file.path(), diag);
     RecordReader reader(source, diag);
-    read_data_file(reader, ids, ebv);
-    source.close();
+    if (source.open() || reader.reading([&] { read_data_file(reader, ids, ebv); }) ||
+        source.close()) {
+      state.SkipWithError("the data file cannot be read");
+    }
     benchmark::DoNotOptimize(ebv.data());
     if (diag.exit_status != 0) state.SkipWithError("the data file drew diagnostics");
   }

@@ -42,20 +42,17 @@
 #include <memory>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bench/bench_runs.h"
-#include "driver/datafile.h"
 #include "driver/selection.h"
 #include "lp/kernels.h"
 #include "lp/model.h"
 #include "lp/pricing.h"
 #include "lp/simplx.h"
 #include "lp/team.h"
-#include "textio/console.h"
 #include "textio/diag.h"
 #include "textio/files.h"
 #include "tools/datagen.h"
@@ -131,20 +128,19 @@ long peak_memory_mib() {
   return -1;
 }
 
-struct Quiet {
-  std::istringstream in;
-  std::ostringstream out;
-  Console console{in, out};
-  Diagnostics diag{std::cerr};
-};
+// Ends the benchmark when a step of the run did not end with kDone (its diagnostics are on
+// standard error).
+void expect_done(const Outcome& outcome) {
+  if (outcome.ok()) return;
+  std::fprintf(stderr, "the run ended with outcome %d\n", static_cast<int>(outcome.kind));
+  std::exit(1);
+}
 
 // Reads the data file the way the program does and builds its LP.
 std::unique_ptr<RunTables> read_and_build(const std::string& data_path, SelectionShape& shape) {
   auto tables = std::make_unique<RunTables>();
-  Quiet quiet;
-  FileLineSource data(data_path, quiet.diag);
-  read_data_file(data, tables->params, tables->candidates, tables->stats, quiet.console,
-                 quiet.diag);
+  Diagnostics diag(std::cerr);
+  expect_done(read_data(data_path, *tables, diag));
   shape = build_selection_lp(selection_input(*tables), tables->lp);
   return tables;
 }
@@ -193,15 +189,17 @@ struct WholeRun {
 WholeRun time_whole_run(const std::string& data_path, const std::string& report_path,
                         int32_t threads, const SweepTuning* tuning) {
   reset_peak_memory();
-  Quiet quiet;
+  Diagnostics diag(std::cerr);
   const auto start = Clock::now();
   const auto tables = std::make_unique<RunTables>();
-  SolverContext solver{quiet.console, quiet.diag};
+  SolverContext solver;
   solver.threads = threads;
   solver.sweep_tuning = tuning;
-  FileLineSource data(data_path, quiet.diag);
-  const std::string report = select_and_report(data, *tables, solver);
-  write_report_file(report_path, report, quiet.diag);
+  FileLineSource data(data_path, diag);
+  std::string report;
+  expect_done(outcome_of(data.open()));
+  expect_done(select_and_report(data, *tables, diag, report, solver));
+  expect_done(write_report(report_path, report, diag));
   return {seconds_since(start), peak_memory_mib(), report.size()};
 }
 
@@ -216,17 +214,22 @@ Solve time_solve(const std::string& data_path, int32_t threads, const SweepTunin
   SelectionShape shape{};
   const auto tables = read_and_build(data_path, shape);
   LpArrays& lp = tables->lp;
-  Quiet quiet;
   Solve out{};
-  SolverContext context{quiet.console, quiet.diag, 100000, &out.stats, threads};
+  SolverContext context;
+  context.threads = threads;
   context.sweep_profile = &out.profile;
   context.sweep_tuning = tuning;
   int32_t nrow = shape.nrow;
   double objval = 0.0;
   const auto start = Clock::now();
-  simplx(1, shape.ncol, nrow, lp.amat.data(), lp.rhs.data(), lp.ctype.data(), lp.cost.data(),
-         lp.xlow.data(), lp.xupp.data(), lp.lpval[0].data(), objval, context);
+  const SolveOutcome outcome =
+      simplx(1, shape.ncol, nrow, lp.amat.data(), lp.rhs.data(), lp.ctype.data(), lp.cost.data(),
+             lp.xlow.data(), lp.xupp.data(), lp.lpval[0].data(), objval, out.stats, context);
   out.seconds = seconds_since(start);
+  if (outcome != SolveOutcome::kOptimal) {
+    std::fprintf(stderr, "the solver found no optimum (outcome %d)\n", static_cast<int>(outcome));
+    std::exit(1);
+  }
   out.objective = -objval;
   return out;
 }
@@ -615,14 +618,9 @@ int main(int argc, char** argv) {
     }
   }
   if (options.sweep_tuning) options.sweep_tuning->adapt = options.threads == 0;
-  try {
-    if (!options.write_data.empty()) {
-      std::ofstream(options.write_data, std::ios::binary) << dgsel::generated_data_file(options);
-      return 0;
-    }
-    return options.table ? dgsel::run_table(options) : dgsel::run(options);
-  } catch (const dgsel::RunStopped&) {
-    std::fprintf(stderr, "the run stopped (see the messages above)\n");
-    return 1;
+  if (!options.write_data.empty()) {
+    std::ofstream(options.write_data, std::ios::binary) << dgsel::generated_data_file(options);
+    return 0;
   }
+  return options.table ? dgsel::run_table(options) : dgsel::run(options);
 }

@@ -15,11 +15,27 @@ file(MAKE_DIRECTORY ${generated})
 
 # The examples of both LP types and the infeasible one, with the console answers that run
 # them from the folder that holds `examples`.
-set(example_files
-    ${PROJECT_SOURCE_DIR}/examples/lptype0.txt ${PROJECT_SOURCE_DIR}/examples/lptype0.answers
-    ${PROJECT_SOURCE_DIR}/examples/lptype1.txt ${PROJECT_SOURCE_DIR}/examples/lptype1.answers
-    ${PROJECT_SOURCE_DIR}/examples/infeasible.txt
-    ${PROJECT_SOURCE_DIR}/examples/infeasible.answers)
+set(example_names lptype0.txt lptype0.answers lptype1.txt lptype1.answers infeasible.txt
+                  infeasible.answers)
+
+# The notices of the libraries the packaged programs include, each a file in docs/notices
+# named after the Debian package its text comes from: the header-only libraries compiled into
+# dgsel-explain, and in the Windows build the MinGW-w64 run-time libraries that both programs
+# are linked with statically. A program that comes to link another library adds its notice
+# here (and the file).
+set(third_party_notices libcli11-dev libeigen3-dev)
+if(WIN32)
+  list(APPEND third_party_notices gcc-mingw-w64-base mingw-w64-x86-64-dev)
+endif()
+include(${PROJECT_SOURCE_DIR}/cmake/Notices.cmake)
+
+# The checks of the rendered guide and the Debian copyright file below are Python scripts; a
+# build of the end-to-end tests alone, for programs built elsewhere, leaves them out.
+set(packaging_tests OFF)
+if(DGSEL_TESTS AND NOT CMAKE_CROSSCOMPILING AND NOT DGSEL_E2E_PROGRAM)
+  set(packaging_tests ON)
+  find_package(Python3 COMPONENTS Interpreter REQUIRED)
+endif()
 
 if(WIN32)
   # One folder holds everything: a user unpacks it and runs the programs there.
@@ -31,7 +47,6 @@ else()
 endif()
 
 install(TARGETS dgsel dgsel-explain RUNTIME DESTINATION ${program_dir})
-install(FILES ${example_files} DESTINATION ${doc_dir}/examples)
 
 # The guide is written in Markdown and shipped as one HTML page, made with cmark.
 find_program(DGSEL_CMARK cmark)
@@ -46,23 +61,47 @@ if(DGSEL_CMARK)
     VERBATIM)
   add_custom_target(guide ALL DEPENDS ${generated}/guide.html)
   install(FILES ${generated}/guide.html DESTINATION ${doc_dir})
+  if(packaging_tests)
+    add_test(NAME Guide.ContentsLeadToEveryHeading
+             COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tests/guide/guide_check.py
+                     --contents ${generated}/guide.html)
+    set_tests_properties(Guide.ContentsLeadToEveryHeading PROPERTIES TIMEOUT ${DGSEL_TEST_TIMEOUT})
+  endif()
 else()
   message(STATUS "cmark not found: the guide is installed as Markdown")
   install(FILES ${docs}/guide.md DESTINATION ${doc_dir})
 endif()
 
 if(WIN32)
-  # The folder's readme for Windows: code page 932 with CR LF, as Notepad on a Japanese
-  # Windows reads it.
-  add_custom_command(
-    OUTPUT ${generated}/README.txt
-    COMMAND ${CMAKE_COMMAND} -DSOURCE=${docs}/windows-readme.txt -DOUTPUT=${generated}/README.txt
-            -P ${PROJECT_SOURCE_DIR}/cmake/WindowsText.cmake
-    DEPENDS ${docs}/windows-readme.txt ${PROJECT_SOURCE_DIR}/cmake/WindowsText.cmake
-    COMMENT "Converting the Windows readme to code page 932"
-    VERBATIM)
-  add_custom_target(windows_readme ALL DEPENDS ${generated}/README.txt)
-  install(FILES ${generated}/README.txt DESTINATION .)
+  # The folder's text files for Windows: code page 932 with CR LF, as Notepad on a Japanese
+  # Windows shows them and cmd reads a batch file; dgsel.exe reads the examples' CR LF as it
+  # reads LF.
+  function(dgsel_windows_text source output)
+    add_custom_command(
+      OUTPUT ${output}
+      COMMAND ${CMAKE_COMMAND} -DSOURCE=${source} -DOUTPUT=${output}
+              -P ${PROJECT_SOURCE_DIR}/cmake/WindowsText.cmake
+      DEPENDS ${source} ${PROJECT_SOURCE_DIR}/cmake/WindowsText.cmake
+      VERBATIM)
+  endfunction()
+  set(windows_examples "")
+  foreach(name IN LISTS example_names)
+    dgsel_windows_text(${PROJECT_SOURCE_DIR}/examples/${name} ${generated}/examples/${name})
+    list(APPEND windows_examples ${generated}/examples/${name})
+  endforeach()
+  dgsel_windows_text(${docs}/windows-readme.txt ${generated}/README.txt)
+  dgsel_windows_text(${docs}/windows-prompt.cmd ${generated}/dgsel-prompt.cmd)
+  dgsel_windows_text(${PROJECT_SOURCE_DIR}/LICENSE ${generated}/LICENSE.txt)
+  dgsel_write_licence_file(notices ${generated}/THIRD-PARTY-NOTICES.txt ${third_party_notices})
+  dgsel_write_licence_file(installer ${generated}/licence-page.txt ${third_party_notices})
+  add_custom_target(
+    windows_text ALL
+    DEPENDS ${windows_examples} ${generated}/README.txt ${generated}/dgsel-prompt.cmd
+            ${generated}/LICENSE.txt)
+  install(FILES ${windows_examples} DESTINATION examples)
+  install(FILES ${generated}/README.txt ${generated}/dgsel-prompt.cmd ${generated}/LICENSE.txt
+                ${generated}/THIRD-PARTY-NOTICES.txt
+          DESTINATION .)
 else()
   # Manual pages, compressed as Debian ships them: dgsel's by hand (it takes no options),
   # dgsel-explain's from its --help by help2man.
@@ -100,7 +139,18 @@ else()
     DEPENDS ${docs}/changelog
     VERBATIM)
   add_custom_target(debian_changelog ALL DEPENDS ${generated}/changelog.gz)
-  install(FILES ${docs}/copyright ${generated}/changelog.gz DESTINATION ${doc_dir})
+  dgsel_write_licence_file(debian ${generated}/copyright ${third_party_notices})
+  if(packaging_tests)
+    list(TRANSFORM third_party_notices PREPEND ${docs}/notices/ OUTPUT_VARIABLE notice_files)
+    add_test(NAME Packaging.CopyrightIsMachineReadableWithEveryNotice
+             COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/licence_check.py
+                     ${generated}/copyright --debian ${PROJECT_SOURCE_DIR}/LICENSE ${notice_files})
+    set_tests_properties(Packaging.CopyrightIsMachineReadableWithEveryNotice
+                         PROPERTIES TIMEOUT ${DGSEL_TEST_TIMEOUT})
+  endif()
+  list(TRANSFORM example_names PREPEND ${PROJECT_SOURCE_DIR}/examples/ OUTPUT_VARIABLE examples)
+  install(FILES ${examples} DESTINATION ${doc_dir}/examples)
+  install(FILES ${generated}/copyright ${generated}/changelog.gz DESTINATION ${doc_dir})
 endif()
 
 set(CPACK_PACKAGE_NAME dgsel)
@@ -108,7 +158,9 @@ set(CPACK_PACKAGE_VENDOR "dgsel")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "selection of breeding candidates by desired genetic gains")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY dgsel)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_SOURCE_IGNORE_FILES "/build.*/" "/\\\\.git/")
+# The values below reach CPack as they are written here.
+set(CPACK_VERBATIM_VARIABLES ON)
+set(CPACK_SOURCE_IGNORE_FILES "/build.*/" "/\\.git/")
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   find_program(DGSEL_MAKENSIS makensis)
@@ -126,6 +178,25 @@ if(WIN32)
   # installer would need a 32-bit Wine to be tested. The template has no place of its own for
   # the target, so it follows the compressor, which comes before every page and section.
   set(CPACK_NSIS_COMPRESSOR "/SOLID lzma\n  Target amd64-unicode")
+  # The licence page shows dgsel's licence and the libraries' notices.
+  set(CPACK_RESOURCE_FILE_LICENSE ${generated}/licence-page.txt)
+  # "Apps & features" shows the uninstaller's own icon beside the entry.
+  set(CPACK_NSIS_INSTALLED_ICON_NAME Uninstall.exe)
+  # The Start menu: the guide; the examples and a command prompt, both in the user's own
+  # dgsel folder under Documents, where dgsel-prompt.cmd copies the examples on first use
+  # (users cannot write under Program Files, and Documents is where they look for files).
+  set(CPACK_NSIS_MENU_LINKS guide.html "dgsel 利用の手引き")
+  set(prompt_link "$SMPROGRAMS\\$STARTMENU_FOLDER\\dgsel コマンド プロンプト.lnk")
+  set(examples_link "$SMPROGRAMS\\$STARTMENU_FOLDER\\dgsel の例.lnk")
+  set(prompt_script "$INSTDIR\\dgsel-prompt.cmd")
+  # cmd drops the outer pair of quotes of what follows /k or /c.
+  set(CPACK_NSIS_CREATE_ICONS_EXTRA
+      "  CreateShortCut '${prompt_link}' '$SYSDIR\\cmd.exe' '/k \"\"${prompt_script}\"\"'
+  CreateShortCut '${examples_link}' '$SYSDIR\\cmd.exe' '/c \"\"${prompt_script}\" examples\"' \\
+    '$SYSDIR\\shell32.dll' 3 SW_SHOWMINIMIZED")
+  string(REPLACE "$STARTMENU_FOLDER" "$MUI_TEMP" removed_links
+                 "  Delete '${prompt_link}'\n  Delete '${examples_link}'")
+  set(CPACK_NSIS_DELETE_ICONS_EXTRA "${removed_links}")
 else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -2,6 +2,7 @@
 # shows plain text. Run as: cmake -DSOURCE=... -DOUTPUT=... -P
 find_program(ICONV iconv REQUIRED)
 file(READ ${SOURCE} text)
+string(REPLACE "\r\n" "\n" text "${text}")
 string(REPLACE "\n" "\r\n" text "${text}")
 file(WRITE ${OUTPUT}.utf8 "${text}")
 execute_process(COMMAND ${ICONV} -f UTF-8 -t CP932 INPUT_FILE ${OUTPUT}.utf8 OUTPUT_FILE ${OUTPUT}

@@ -134,7 +134,7 @@ Slot copy_of(const Slot& slot) {
   return copy;
 }
 
-// Reads the whole item list; returns normally or through RunStopped.
+// Reads the whole item list, to its end or to the fatal diagnostic that ends the reads.
 void read_all(RecordReader& reader, CountingSource& source, std::vector<Slot>& slots) {
   reader.begin();
   bool read_has_items = false;
@@ -234,13 +234,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StreamLineSource lines(in, "fuzz input", diag);
   CountingSource source(lines);
   RecordReader reader(source, diag);
-  bool stopped = false;
-  try {
-    read_all(reader, source, slots);
-  } catch (const RunStopped&) {
-    stopped = true;
-  }
-  check_status(diag, stopped);
+  const MaybeFatal stop = reader.reading([&] { read_all(reader, source, slots); });
+  check_status(diag, stop.has_value());
   check_diagnostic_lines(err.str());
   check_plain_reals(text);
   return 0;

@@ -3,9 +3,9 @@
 // with the console, the diagnostics and the report in memory.
 //
 // Besides crashes, sanitizer reports and slow inputs the target checks how a run may end:
-// with a report and no console message, with a check's or the solver's message of one or
-// two lines, or with a fatal diagnostic and nothing on the console; and that the shares of a
-// run that ends with a report meet their LP.
+// with a report (no fatal status), with a check's or the solver's outcome, whose message is
+// of one or two lines (no fatal status), or with a fatal outcome and the fatal status; and
+// that the shares of a run that ends with a report meet their LP.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/messages.h"
 #include "driver/selection.h"
 #include "textio/diag.h"
 #include "textio/source.h"
@@ -116,37 +117,29 @@ void clear_after_run(dgsel::RunTables& tables) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace dgsel;
   std::istringstream file{std::string(reinterpret_cast<const char*>(data), size)};
-  std::istringstream console_in;
-  std::ostringstream console_out;
   std::ostringstream err;
   Diagnostics diag(err);
-  Console console{console_in, console_out};
-  SolverContext solver{
-      .console = console, .diag = diag, .iterations_per_row = kFuzzIterationsPerRow};
+  SolverContext solver;
+  solver.iterations_per_row = kFuzzIterationsPerRow;
   StreamLineSource source(file, "data.txt", diag);
   static RunTables* const tables = new RunTables();
 
   std::string report;
-  bool stopped = false;
-  try {
-    report = select_and_report(source, *tables, solver);
-  } catch (const RunStopped&) {
-    stopped = true;
-  }
-
-  if (!stopped) check_shares(*tables);
+  const Outcome outcome = select_and_report(source, *tables, diag, report, solver);
+  if (outcome.ok()) check_shares(*tables);
   clear_after_run(*tables);
 
-  const std::string shown = console_out.str();
-  const long console_lines = count_lines(shown, "\n");
-  if (!stopped) {
-    if (diag.exit_status >= kFatal) fail("a fatal status without a stop", err.str());
-    if (!shown.empty()) fail("a finished run printed on the console", shown);
+  const bool fatal_status = diag.exit_status >= kFatal;
+  const size_t message = message_lines(outcome).size();
+  if (outcome.ok()) {
+    if (fatal_status) fail("a fatal status without a fatal outcome", err.str());
     check_report(report);
-  } else if (diag.exit_status >= kFatal) {
-    if (!shown.empty()) fail("a fatal stop after a console message", shown);
-  } else if (console_lines < 1 || console_lines > 2 || shown.back() != '\n') {
-    fail("a stop without a message of one or two lines", shown);
+  } else if (outcome.kind == OutcomeKind::kFatal) {
+    if (!fatal_status) fail("a fatal outcome without the fatal status", err.str());
+    if (message != 0) fail("a fatal outcome with a console message", err.str());
+  } else {
+    if (fatal_status) fail("a fatal status without a fatal outcome", err.str());
+    if (message < 1 || message > 2) fail("an outcome without a message of one or two lines", "");
   }
   return 0;
 }

@@ -27,21 +27,19 @@ inline std::string example_file(std::string_view name) {
 #endif
 
 // The tables of the data file's text: read and checked, and when `solve` holds also solved
-// with the lists chosen.
+// with the lists chosen. A step that does not end with kDone throws, naming it.
 inline std::unique_ptr<RunTables> read_tables(std::string_view data_text, bool solve) {
   auto tables = std::make_unique<RunTables>();
   std::istringstream file{std::string(data_text)};
-  std::istringstream no_input;
-  std::ostringstream out;
   std::ostringstream err;
   Diagnostics diag(err);
-  Console console{no_input, out};
   StreamLineSource data(file, "data.txt", diag);
-  if (solve) {
-    SolverContext solver{console, diag};
-    select_and_report(data, *tables, solver);
-  } else {
-    read_selection_data(data, *tables, console, diag);
+  std::string report;
+  const Outcome outcome =
+      solve ? select_and_report(data, *tables, diag, report) : read_data(data, *tables, diag);
+  if (!outcome.ok()) {
+    throw std::runtime_error("the data file's run ends with outcome " +
+                             std::to_string(static_cast<int>(outcome.kind)) + ": " + err.str());
   }
   return tables;
 }

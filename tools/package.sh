@@ -31,6 +31,8 @@ cmake -S . -B "$windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cm
 cmake --build "$windows" -j"$jobs"
 (cd "$windows" && cpack -B "$dist")
 
-# CPack leaves its work folder beside the packages.
+# CPack leaves its work folder beside the packages; the installer's script, which
+# tools/package_check.sh reads, stays in the Windows build.
+cp "$dist/_CPack_Packages/win64/NSIS/project.nsi" "$windows/installer.nsi"
 rm -rf "$dist/_CPack_Packages"
 ls -l "$dist"

@@ -11,7 +11,8 @@ a refused load above all); its DOM must hold one chart per trait and group besid
 responses (and one per group for the index once the CSV has index values); and a screenshot
 of it must show text and the charts' colours. Before all that, a page that does fetch
 something must fail the same console check, so that the check is known to see. A plain
-page (--plain: the user's guide) is checked for the same but has no charts to count.
+page (--plain: the user's guide) is checked for the same but has no charts to count; every
+link within it must lead to an element of the page as the browser holds it.
 
 Uses the standard library only.
 """
@@ -51,6 +52,8 @@ class PageParser(html.parser.HTMLParser):
         self.policy = None
         self.style = ""
         self.in_style = False
+        self.ids = set()
+        self.links = []
 
     def handle_starttag(self, tag, attrs):
         attributes = dict(attrs)
@@ -63,8 +66,13 @@ class PageParser(html.parser.HTMLParser):
         if tag in FETCHING_ELEMENTS:
             self.problems.append(f"<{tag}> element")
         for name, value in attributes.items():
-            if name in FETCHING_ATTRIBUTES:
+            # A link within the page (the guide's contents) fetches nothing.
+            if tag == "a" and name == "href" and (value or "").startswith("#"):
+                self.links.append(value[1:])
+            elif name in FETCHING_ATTRIBUTES:
                 self.problems.append(f"{name}= attribute on <{tag}>")
+            if name == "id":
+                self.ids.add(value)
             if value and "url(" in value:
                 self.problems.append(f"url( in the {name} attribute of <{tag}>")
         if tag == "svg":
@@ -266,10 +274,16 @@ def check_plain(chromium, path):
         charts = check_source(page.read())
     if charts:
         raise Failure(f"a plain page with {charts} charts")
-    _, messages = chromium.run("file://" + os.path.abspath(path), "--dump-dom")
+    dom, messages = chromium.run("file://" + os.path.abspath(path), "--dump-dom")
     if messages:
         raise Failure("console messages:\n" + "\n".join(messages))
-    print(f"page_check: {path}: no console message")
+    shown = PageParser()
+    shown.feed(dom)
+    missing = sorted(set(shown.links) - shown.ids)
+    if missing:
+        raise Failure("links to nothing in the browser's page: " + ", ".join("#" + m for m in missing))
+    print(f"page_check: {path}: no console message, {len(shown.links)} links within the page "
+          "lead to their targets")
     return 0
 
 

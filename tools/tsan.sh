@@ -25,13 +25,15 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:log_path=$logs/tsan
 
 # ThreadSanitizer needs the address space laid out as it expects, which kernels that spread
 # mappings over more random bits break at start; ASLR off (setarch -R) keeps the layout it
-# knows. Each executable runs in as many shards as there are cores.
+# knows. Each executable runs in as many shards as there are cores, each shard stopped after
+# ten minutes (the whole run takes a few), so that a test that hangs fails instead of holding
+# up CI.
 status=0
 pids=()
 for test in lp_test driver_test; do
   for ((shard = 0; shard < jobs; shard++)); do
     GTEST_TOTAL_SHARDS=$jobs GTEST_SHARD_INDEX=$shard \
-      setarch "$(uname -m)" -R "$build/tests/$test" >"$out/$test.$shard" 2>&1 &
+      timeout 600 setarch "$(uname -m)" -R "$build/tests/$test" >"$out/$test.$shard" 2>&1 &
     pids+=($!)
   done
 done

@@ -33,40 +33,47 @@ constexpr std::string_view kHour = "\x8e\x9e";    // 時
 constexpr std::string_view kMinute = "\x95\xaa";  // 分
 constexpr std::string_view kSecond = "\x95\x62";  // 秒
 
-void say(Console& console, std::string_view text) {
+MaybeFatal say(Console& console, std::string_view text) {
   const OutItem item = OutItem::text(text);
-  write_console_items(console, std::span<const OutItem>(&item, 1));
+  return write_console_items(console, std::span<const OutItem>(&item, 1));
 }
 
-void ask(RecordReader& answers, char* field, int length) {
-  answers.begin();
-  answers.text(field, length);
-}
-
-std::string_view as_view(const std::array<char, kFileNameField>& field) {
-  return std::string_view(field.data(), field.size());
+// Prints `prompt` and reads the answer into `field`.
+MaybeFatal ask(Console& console, std::string_view prompt, RecordReader& answers, char* field,
+               int length) {
+  if (MaybeFatal not_shown = say(console, prompt)) return not_shown;
+  return answers.reading([&] {
+    answers.begin();
+    answers.text(field, length);
+  });
 }
 
 }  // namespace
 
-void hold_dialogue(Console& console, RecordReader& answers, DialogueAnswers& fields) {
+std::string_view DialogueAnswers::field_name(const std::array<char, kFileNameField>& field) {
+  const std::string_view content(field.data(), field.size());
+  const size_t last = content.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string_view() : content.substr(0, last + 1);
+}
+
+MaybeFatal hold_dialogue(Console& console, RecordReader& answers, DialogueAnswers& fields) {
   for (;;) {
-    say(console, kAskDataFile);
-    ask(answers, fields.datfil.data(), kFileNameField);
-    if (!file_exists(as_view(fields.datfil))) {
-      say(console, kFileNotFound);
+    if (MaybeFatal stop = ask(console, kAskDataFile, answers, fields.datfil.data(), kFileNameField))
+      return stop;
+    if (!file_exists(fields.data_file())) {
+      if (MaybeFatal stop = say(console, kFileNotFound)) return stop;
       continue;
     }
-    say(console, kAskReportFile);
-    ask(answers, fields.outfil.data(), kFileNameField);
-    if (!file_exists(as_view(fields.outfil))) return;
-    say(console, kAskOverwrite);
-    ask(answers, &fields.overwrite, 1);
-    if (fields.overwrite != 'N' && fields.overwrite != 'n') return;
+    if (MaybeFatal stop =
+            ask(console, kAskReportFile, answers, fields.outfil.data(), kFileNameField))
+      return stop;
+    if (!file_exists(fields.report_file())) return std::nullopt;
+    if (MaybeFatal stop = ask(console, kAskOverwrite, answers, &fields.overwrite, 1)) return stop;
+    if (fields.overwrite != 'N' && fields.overwrite != 'n') return std::nullopt;
   }
 }
 
-void print_start_time(Console& console) {
+MaybeFatal print_start_time(Console& console) {
   const LocalTime now = local_time_now();
   const std::string_view date(now.date.data(), now.date.size());
   const std::string_view time(now.time.data(), now.time.size());
@@ -83,7 +90,7 @@ void print_start_time(Console& console) {
   std::string line;
   write_layout(line, kTimeStampLayout, items, kConsoleEol);
   console.out << line;
-  flush_console(console);
+  return flush_console(console);
 }
 
 }  // namespace dgsel

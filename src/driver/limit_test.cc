@@ -1,15 +1,19 @@
 // A run whose selection LP takes the solver past its iteration limit ends with the limit
-// message of the phase concerned and status 0. The shipped limit (100000 iterations per row)
-// is far beyond any of these LPs, so the tests lower it through the solver context.
+// outcome of the phase concerned, dgsel's message for it, and status 0. The shipped limit (100000
+// iterations per row) is far beyond any of these LPs, so the tests lower it through the solver
+// context.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "driver/messages.h"
 #include "driver/selection.h"
 #include "test_console.h"
+#include "textio/console.h"
 
 namespace dgsel {
 namespace {
@@ -30,39 +34,29 @@ constexpr std::string_view kTwoGroups =
     "2204 -4.20 -3.30 -0.65\n2205 2.90 5.60 0.20\n2206 -20.40 -0.80 -0.10\n"
     "2207 14.70 1.90 -0.75\n";
 
-struct Outcome {
-  bool stopped = false;
+struct Limited {
+  Outcome outcome;
   int exit_status = 0;
-  std::string console;
   SolverStats stats;
 };
 
-Outcome run(std::string_view data, int32_t iterations_per_row) {
+Limited run(std::string_view data, int32_t iterations_per_row) {
   std::istringstream file{std::string(data)};
-  std::istringstream in;
-  std::ostringstream out;
   std::ostringstream err;
   Diagnostics diag(err);
-  Console console{in, out};
-  Outcome outcome;
-  SolverContext solver{.console = console,
-                       .diag = diag,
-                       .iterations_per_row = iterations_per_row,
-                       .stats = &outcome.stats};
+  Limited limited;
+  SolverContext solver;
+  solver.iterations_per_row = iterations_per_row;
   StreamLineSource source(file, "data.txt", diag);
   const auto tables = std::make_unique<RunTables>();
-  try {
-    select_and_report(source, *tables, solver);
-  } catch (const RunStopped&) {
-    outcome.stopped = true;
-  }
-  outcome.exit_status = diag.exit_status;
-  outcome.console = out.str();
+  std::string report;
+  limited.outcome = select_and_report(source, *tables, diag, report, solver, &limited.stats);
+  limited.exit_status = diag.exit_status;
   EXPECT_EQ(err.str(), "");
-  return outcome;
+  return limited;
 }
 
-TEST(IterationLimit, EndsTheRunWithThePhasesMessage) {
+TEST(IterationLimit, EndsTheRunWithThePhasesOutcomeAndMessage) {
   const struct {
     const char* name;
     std::string_view data;
@@ -78,8 +72,8 @@ TEST(IterationLimit, EndsTheRunWithThePhasesMessage) {
   for (const auto& c : cases) {
     // The unlimited solve tells how many iterations each phase takes: the limit must fall
     // where the case says.
-    const Outcome full = run(c.data, 100000);
-    ASSERT_FALSE(full.stopped) << c.name << ": " << full.console;
+    const Limited full = run(c.data, 100000);
+    ASSERT_TRUE(full.outcome.ok()) << c.name;
     const int64_t limit1 = int64_t{c.iterations_per_row} * c.nrow;
     const int64_t limit2 = int64_t{c.iterations_per_row} * full.stats.nrow_phase2;
     if (c.phase == 1) {
@@ -89,16 +83,16 @@ TEST(IterationLimit, EndsTheRunWithThePhasesMessage) {
       ASSERT_GT(full.stats.iter2, limit2) << c.name;
     }
 
-    const Outcome limited = run(c.data, c.iterations_per_row);
-    EXPECT_TRUE(limited.stopped) << c.name;
+    const Limited limited = run(c.data, c.iterations_per_row);
+    ASSERT_EQ(limited.outcome.kind, OutcomeKind::kIterationLimit) << c.name;
+    EXPECT_EQ(limited.outcome.phase, c.phase) << c.name;
     EXPECT_EQ(limited.exit_status, 0) << c.name;
     std::string message = " ";
     message += testing::sjis("反復回数が制限を超えた");
     message += " (Phase ";
     message += static_cast<char>('0' + c.phase);
     message += ") !";
-    message += kConsoleEol;
-    EXPECT_EQ(limited.console, message) << c.name;
+    EXPECT_EQ(message_lines(limited.outcome), std::vector<std::string>{message}) << c.name;
   }
 }
 

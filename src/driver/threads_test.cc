@@ -1,5 +1,5 @@
 // The run's computation (data file -> solve -> report) with the solver's sweeps shared among
-// 1, 2, 3 and 8 threads and on both instruction paths: the report bytes, and the console of a
+// 1, 2, 3 and 8 threads and on both instruction paths: the report bytes, and the outcome of a
 // failing solve, are the same every time.
 #include <gtest/gtest.h>
 
@@ -15,31 +15,22 @@ namespace dgsel {
 namespace {
 
 struct RunOutput {
-  bool stopped = false;
+  Outcome outcome;
   std::string report;
-  std::string console;
   std::string errors;
 };
 
 RunOutput run_on(const std::string& data_text, int32_t threads, bool wide_vectors) {
   RunOutput out;
   std::istringstream file(data_text);
-  std::istringstream no_input;
-  std::ostringstream con;
   std::ostringstream err;
-  Console console{no_input, con};
   Diagnostics diag(err);
   StreamLineSource data(file, "data.txt", diag);
   const auto tables = std::make_unique<RunTables>();
-  SolverContext solver{console, diag};
+  SolverContext solver;
   solver.threads = threads;
   solver.wide_vectors = wide_vectors;
-  try {
-    out.report = select_and_report(data, *tables, solver);
-  } catch (const RunStopped&) {
-    out.stopped = true;
-  }
-  out.console = con.str();
+  out.outcome = select_and_report(data, *tables, diag, out.report, solver);
   out.errors = err.str();
   return out;
 }
@@ -86,7 +77,7 @@ constexpr Configuration kConfigurations[] = {
 struct RunCase {
   const char* name;
   std::string data;
-  bool stops;  // the solve fails: the console message is what must agree
+  bool stops;  // the solve fails: its outcome is what must agree
 };
 
 TEST(ThreadIdentity, ReportBytesAreTheSameForEveryThreadCount) {
@@ -108,18 +99,18 @@ TEST(ThreadIdentity, ReportBytesAreTheSameForEveryThreadCount) {
   };
   for (const RunCase& c : cases) {
     const RunOutput want = run_on(c.data, 1, true);
-    ASSERT_EQ(want.stopped, c.stops) << c.name << ": " << want.console << want.errors;
+    ASSERT_EQ(want.outcome.kind, c.stops ? OutcomeKind::kInfeasible : OutcomeKind::kDone)
+        << c.name << ": " << want.errors;
     ASSERT_EQ(want.errors, "") << c.name;
-    if (c.stops) {
-      ASSERT_NE(want.console.find("NO FEASIBLE SOLUTION !"), std::string::npos) << c.name;
-    } else {
+    if (!c.stops) {
       ASSERT_GT(want.report.size(), 1000u) << c.name;
     }
     for (const Configuration& config : kConfigurations) {
       const RunOutput got = run_on(c.data, config.threads, config.wide_vectors);
-      EXPECT_EQ(got.stopped, want.stopped) << c.name << ", " << config.name;
+      EXPECT_EQ(got.outcome.kind, want.outcome.kind) << c.name << ", " << config.name;
+      EXPECT_EQ(got.outcome.phase1_iterations, want.outcome.phase1_iterations)
+          << c.name << ", " << config.name;
       EXPECT_TRUE(got.report == want.report) << c.name << ", " << config.name;
-      EXPECT_EQ(got.console, want.console) << c.name << ", " << config.name;
       EXPECT_EQ(got.errors, want.errors) << c.name << ", " << config.name;
     }
   }

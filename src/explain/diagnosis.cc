@@ -214,23 +214,29 @@ void suggestion_lines(const Explanation& e, std::string& out) {
 
 }  // namespace
 
-void diagnose_infeasible(const RunTables& tables, Explanation& explanation, Console& console,
-                         Diagnostics& diag) {
+MaybeFatal diagnose_infeasible(const RunTables& tables, Explanation& explanation,
+                               Diagnostics& diag) {
   const SelectionInput input = selection_input(tables);
-  const TraitReaches reaches =
-      needing_memory(diag, "the reachable responses", [&] { return reach_of_traits(input); });
+  TraitReaches reaches{};
+  if (MaybeFatal no_memory =
+          with_memory(diag, "the reachable responses", [&] { reaches = reach_of_traits(input); })) {
+    return no_memory;
+  }
   for (int32_t t = 0; t < input.ntrait; ++t) {
     TraitFigures& f = explanation.traits[t];
     f.reachable_low = reaches[t].low;
     f.reachable_high = reaches[t].high;
     f.spread = reaches[t].spread;
   }
-  SolverContext solver{console, diag};
-  const NearestPoint nearest = needing_memory(
-      diag, "the auxiliary LP", [&] { return nearest_point(input, reaches, solver); });
+  NearestPoint nearest;
+  if (MaybeFatal no_memory = with_memory(diag, "the auxiliary LP", [&] {
+        nearest = nearest_point(input, reaches, SolverContext{});
+      })) {
+    return no_memory;
+  }
   Diagnosis& d = explanation.diagnosis;
   d.found = nearest.solved;
-  if (!d.found) return;
+  if (!d.found) return std::nullopt;
   d.multiple = nearest.multiple;
   d.points_away = true;
   std::array<double, kMaxTraits> centre{};
@@ -244,14 +250,18 @@ void diagnose_infeasible(const RunTables& tables, Explanation& explanation, Cons
         d.points_away && d.multiple * std::fabs(input.dgain[t]) <= kNegligible * reaches[t].unit();
     centre[t] = f.candidate_mean;
   }
-  const SuggestedGains suggestion = needing_memory(diag, "the check of the suggested gains", [&] {
-    return suggest_gains(input, nearest.response, centre, console, diag);
-  });
+  SuggestedGains suggestion;
+  if (MaybeFatal no_memory = with_memory(diag, "the check of the suggested gains", [&] {
+        suggestion = suggest_gains(input, nearest.response, centre);
+      })) {
+    return no_memory;
+  }
   d.suggested = suggestion.found;
   d.reference_kept = suggestion.reference_kept;
   for (int32_t t = 0; t < input.ntrait; ++t) {
     explanation.traits[t].suggested_gain = suggestion.gain[t];
   }
+  return std::nullopt;
 }
 
 std::string render_diagnosis(const Explanation& explanation) {

@@ -1,10 +1,9 @@
 #include "explain/explain.h"
 
 #include <chrono>
-#include <memory>
 #include <sstream>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "driver/selection.h"
 #include "explain/csv.h"
@@ -13,6 +12,7 @@
 #include "explain/page.h"
 #include "explain/summary.h"
 #include "explain/text.h"
+#include "textio/console.h"
 #include "textio/files.h"
 #include "textio/platform.h"
 
@@ -21,85 +21,53 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Everything dgsel's shared code prints (a check's message, the solver's) is Shift-JIS for
-// dgsel's console; here it is caught and shown in this console's encoding.
-struct CaughtConsole {
-  std::istringstream no_input;
-  std::ostringstream lines;
-  Console console;
-
-  explicit CaughtConsole(Diagnostics& diag) : console{no_input, lines, &diag} {}
-
-  // Takes what was printed so far.
-  std::string take() {
-    std::string text = lines.str();
-    lines.str({});
-    return text;
-  }
-};
-
 // Writes to the console; a console that cannot be written is fatal, as in dgsel.
-void print(Console& console, std::string_view text) {
+MaybeFatal print(Console& console, std::string_view text) {
   console.out << text;
-  flush_console(console);
+  return flush_console(console);
 }
 
-void explain(const ExplainOptions& options, Console& console, Diagnostics& diag,
-             CaughtConsole& caught) {
+// Explains the data file as the options ask; returns the outcome of the run's first step that
+// did not end with kDone, or of the solve.
+Outcome explain(const ExplainOptions& options, Console& console, Diagnostics& diag) {
   const auto start = Clock::now();
-  const auto data = needing_memory(diag, "the data file's lines", [&] {
-    return std::make_unique<FileLineSource>(options.data_file, diag);
-  });
   ExplainedRun run;
-  read_and_solve(*data, run, caught.console, diag);
+  const Outcome outcome = read_and_solve(options.data_file, run, diag);
+  // A failed check, and an overflow (a check of the data too), show dgsel's message alone.
+  if (outcome.kind == OutcomeKind::kDataCheck || outcome.kind == OutcomeKind::kOverflow) {
+    if (MaybeFatal not_shown = print(console, sjis_for_console(dgsel_console_text(outcome)))) {
+      return fatal_outcome(std::move(*not_shown));
+    }
+    return outcome;
+  }
+  if (outcome.kind == OutcomeKind::kFatal) return outcome;
   Explanation& explanation = run.explanation;
   explanation.data_file = options.data_file;
-  const std::string message = caught.take();
-  explanation.solver_message = console_lines_to_utf8(message);
-  // An overflow is a data check: dgsel's message alone, as for the others.
-  if (explanation.outcome == SolveOutcome::kOverflow) {
-    print(console, sjis_for_console(message));
-    return;
-  }
-  find_figures(run, caught.console, diag);
-  caught.take();
+  if (MaybeFatal no_memory = find_figures(run, diag)) return fatal_outcome(std::move(*no_memory));
   explanation.seconds = std::chrono::duration<double>(Clock::now() - start).count();
 
   const RunTables& tables = *run.tables;
-  const bool solved = explanation.outcome == SolveOutcome::kOptimal;
-  print(console, utf8_for_console(render_summary(explanation)));
-  if (!options.csv_file.empty()) {
-    write_report_file(options.csv_file, render_csv(tables, explanation), diag);
+  MaybeFatal stop = print(console, utf8_for_console(render_summary(explanation)));
+  if (!stop && !options.csv_file.empty()) {
+    stop = write_report_file(options.csv_file, render_csv(tables, explanation), diag);
   }
-  if (!options.html_file.empty()) {
-    write_report_file(options.html_file, render_page(tables, explanation), diag);
+  if (!stop && !options.html_file.empty()) {
+    stop = write_report_file(options.html_file, render_page(tables, explanation), diag);
   }
-  if (!options.report_file.empty() && solved) {
-    write_report_file(options.report_file, render_report(report_input(*run.tables)), diag);
+  if (!stop && !options.report_file.empty() && outcome.ok()) {
+    stop = write_report_file(options.report_file, render_report(report_input(*run.tables)), diag);
   }
+  return stop ? fatal_outcome(std::move(*stop)) : outcome;
 }
 
 }  // namespace
 
 int run_explain(const ExplainOptions& options, std::ostream& out, std::ostream& err) {
   Diagnostics diag(err);
-  CaughtConsole caught(diag);
   std::istringstream no_input;
   Console console{no_input, out, &diag};
-  try {
-    try {
-      explain(options, console, diag, caught);
-      stop_run(diag);
-    } catch (const RunStopped&) {
-      // A data check's message, or nothing after a fatal diagnostic.
-      const std::string message = caught.take();
-      if (!message.empty()) print(console, sjis_for_console(message));
-      throw;
-    } catch (const std::bad_alloc&) {
-      fatal(diag, DiagKind::kNoMemory, "the explanation");
-    }
-  } catch (const RunStopped&) {
-  }
+  (void)with_memory(diag, "the explanation", [&] { explain(options, console, diag); });
+  finish_diagnostics(diag);
   return diag.exit_status;
 }
 

@@ -1,34 +1,59 @@
 #include "explain/explained_run.h"
 
+#include "driver/messages.h"
 #include "explain/analysis.h"
 #include "explain/diagnosis.h"
 #include "explain/index.h"
+#include "explain/text.h"
+#include "textio/console.h"
 
 namespace dgsel {
+namespace {
 
-void read_and_solve(LineSource& data, ExplainedRun& run, Console& console, Diagnostics& diag) {
-  if (run.tables == nullptr) {
-    run.tables =
-        needing_memory(diag, "the run's tables", [] { return std::make_unique<RunTables>(); });
-  }
-  read_selection_data(data, *run.tables, console, diag);
+// Solves the read run's LP and notes how the solve ended.
+Outcome solve(ExplainedRun& run, Diagnostics& diag) {
   Explanation& e = run.explanation;
-  SolverContext solver{console, diag};
-  solver.stats = &e.stats;
-  solver.stop_on_failure = false;
+  SolverContext solver;
   solver.final_basis = &run.final_basis;
-  solve_selection_lp(*run.tables, solver);
-  e.outcome = e.stats.outcome;
+  const Outcome outcome = solve_selection_lp(*run.tables, diag, solver, &e.stats);
+  if (outcome.kind == OutcomeKind::kFatal) return outcome;
+  e.outcome = solve_outcome(outcome);
+  e.solver_message = console_lines_to_utf8(dgsel_console_text(outcome));
+  return outcome;
 }
 
-void find_figures(ExplainedRun& run, Console& console, Diagnostics& diag) {
+}  // namespace
+
+std::string dgsel_console_text(const Outcome& outcome) {
+  std::string text;
+  for (const std::string& line : message_lines(outcome)) {
+    text += line;
+    text += kConsoleEol;
+  }
+  return text;
+}
+
+Outcome read_and_solve(std::string_view file_name, ExplainedRun& run, Diagnostics& diag) {
+  Outcome outcome = new_run_tables(run.tables, diag);
+  if (outcome.ok()) outcome = read_data(file_name, *run.tables, diag);
+  return outcome.ok() ? solve(run, diag) : outcome;
+}
+
+Outcome read_and_solve(LineSource& data, ExplainedRun& run, Diagnostics& diag) {
+  Outcome outcome = new_run_tables(run.tables, diag);
+  if (outcome.ok()) outcome = read_data(data, *run.tables, diag);
+  return outcome.ok() ? solve(run, diag) : outcome;
+}
+
+MaybeFatal find_figures(ExplainedRun& run, Diagnostics& diag) {
   Explanation& e = run.explanation;
   RunTables& tables = *run.tables;
   const bool optimal = e.outcome == SolveOutcome::kOptimal;
   if (optimal) choose_all_selected(tables);
   analyse_run(tables, e);
   if (optimal) e.index = selection_index(tables, run.final_basis);
-  if (e.outcome == SolveOutcome::kInfeasible) diagnose_infeasible(tables, e, console, diag);
+  if (e.outcome == SolveOutcome::kInfeasible) return diagnose_infeasible(tables, e, diag);
+  return std::nullopt;
 }
 
 }  // namespace dgsel

@@ -142,7 +142,7 @@ bool build(const SelectionInput& input, const TraitReaches& reaches, const Bound
 }  // namespace
 
 NearestPoint nearest_point(const SelectionInput& input, const TraitReaches& reaches,
-                           SolverContext& context) {
+                           const SolverContext& context) {
   const Layout layout{input.share_rows(), input.ntrait, input.ncol()};
   const Bounds bounds = bounds_that_never_bind(input, reaches);
   if (!bounds.finite(input.ntrait)) return {};
@@ -151,14 +151,13 @@ NearestPoint nearest_point(const SelectionInput& input, const TraitReaches& reac
 
   SolverStats stats;
   SolverContext solver = context;
-  solver.stats = &stats;
-  solver.stop_on_failure = false;
   solver.final_basis = nullptr;
   int32_t nrow = layout.nrow();
   double objval = 0.0;
-  simplx(0, layout.nvar(), nrow, lp.amat.data(), lp.rhs.data(), lp.ctype.data(), lp.cost.data(),
-         lp.xlow.data(), lp.xupp.data(), lp.xsol.data(), objval, solver);
-  if (stats.outcome != SolveOutcome::kOptimal) return {};
+  const SolveOutcome outcome =
+      simplx(0, layout.nvar(), nrow, lp.amat.data(), lp.rhs.data(), lp.ctype.data(), lp.cost.data(),
+             lp.xlow.data(), lp.xupp.data(), lp.xsol.data(), objval, stats, solver);
+  if (outcome != SolveOutcome::kOptimal) return {};
 
   NearestPoint point;
   point.solved = true;

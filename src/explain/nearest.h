@@ -22,11 +22,10 @@ struct NearestPoint {
 
 // Minimises sum over traits of |response(t) - multiple x dgain(t)| / unit(t) over the shares
 // of the selection LP (the same bounds, each group's shares summing to 1) and multiple >= 0.
-// `reaches` are the run's (reach_of_traits). The solve carries on past a failure whatever the
-// context says (its console takes the solver's message); the rest of the context is used as
-// it is.
+// `reaches` are the run's (reach_of_traits). The solver runs as `context` says, but leaves no
+// final basis. Memory it cannot obtain ends the call with std::bad_alloc.
 NearestPoint nearest_point(const SelectionInput& input, const TraitReaches& reaches,
-                           SolverContext& context);
+                           const SolverContext& context);
 
 }  // namespace dgsel
 

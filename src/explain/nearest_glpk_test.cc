@@ -12,7 +12,6 @@
 
 #include "explain/nearest.h"
 #include "explain/reach.h"
-#include "explain/test_solver.h"
 #include "glpk_selection.h"
 #include "lp/test_candidates.h"
 
@@ -98,18 +97,12 @@ Candidates random_candidates(std::mt19937_64& rng, int32_t lptype, int32_t ntrai
   return cand;
 }
 
-bool infeasible(const SelectionInput& input, LpArrays& lp, SolverContext& context) {
-  SolverStats stats;
-  SolverContext solver = context;
-  solver.stats = &stats;
-  solver.stop_on_failure = false;
-  solve_selection(input, lp, solver);
-  return stats.outcome == SolveOutcome::kInfeasible;
+bool infeasible(const SelectionInput& input, LpArrays& lp) {
+  return solve_selection(input, lp, SolverContext{}).outcome == SolveOutcome::kInfeasible;
 }
 
 TEST(NearestByGlpk, LeastDistanceOfRandomInfeasibleRunsOfBothTypes) {
   std::mt19937_64 rng(11);
-  testing::QuietSolver quiet;
   const auto lp = std::make_unique<LpArrays>();
   int32_t compared = 0;
   for (int32_t lptype : {0, 1}) {
@@ -119,11 +112,11 @@ TEST(NearestByGlpk, LeastDistanceOfRandomInfeasibleRunsOfBothTypes) {
         std::vector<double> flat;
         std::vector<int32_t> ids;
         const SelectionInput input = cand.input(flat, ids);
-        if (!infeasible(input, *lp, quiet.context)) continue;
+        if (!infeasible(input, *lp)) continue;
         const std::string name = "type " + std::to_string(lptype) + ", " + std::to_string(ntrait) +
                                  " traits, run " + std::to_string(run);
         const TraitReaches reaches = reach_of_traits(input);
-        const NearestPoint point = nearest_point(input, reaches, quiet.context);
+        const NearestPoint point = nearest_point(input, reaches, SolverContext{});
         ASSERT_TRUE(point.solved) << name;
         ++compared;
         // The shares meet the selection LP's bounds and share rows.

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "explain/reach.h"
-#include "explain/test_solver.h"
 #include "lp/test_candidates.h"
 
 namespace dgsel {
@@ -18,19 +17,17 @@ using testing::Candidates;
 struct Solved {
   TraitReaches reaches;
   NearestPoint point;
-  std::string console;
 };
 
 Solved solve(const Candidates& cand, int32_t iterations_per_row = 100000) {
   std::vector<double> flat;
   std::vector<int32_t> ids;
   const SelectionInput input = cand.input(flat, ids);
-  testing::QuietSolver quiet;
-  quiet.context.iterations_per_row = iterations_per_row;
+  SolverContext context;
+  context.iterations_per_row = iterations_per_row;
   Solved solved;
   solved.reaches = reach_of_traits(input);
-  solved.point = nearest_point(input, solved.reaches, quiet.context);
-  solved.console = quiet.out.str();
+  solved.point = nearest_point(input, solved.reaches, context);
   return solved;
 }
 
@@ -76,7 +73,7 @@ TEST(Nearest, TwentyTraitsOfTwoGroupsInTwentyTwoRows) {
     cand.ebv.push_back(row);
   }
   const Solved s = solve(cand);
-  ASSERT_TRUE(s.point.solved) << s.console;
+  ASSERT_TRUE(s.point.solved);
   const double response2 = ((1.0 + 2.0) / 2 + (0.5 + 1.5 + 2.5) / 3) / 2;
   const double response1 = ((2.0 + 1.0) / 2 + (1.0 + 2.0 + 3.0) / 3) / 2;
   EXPECT_NEAR(s.point.response[0], response1, 1e-12);

@@ -225,6 +225,11 @@ void append_validity(std::string& out, const Explanation& e) {
              {number_cell(check.above_bound), no_cell(),
               text_cell(within(check.above_bound) ? "成立" : "不成立")});
   close_table(out);
+  append_paragraph(out,
+                   "残差: 合計の行は |値 − 1|。比例の行は |値| を項の大きさで割った値で、項の"
+                   "大きさは、分担率を上下限の中に収めて求めた |係数 × 分担率| の和と、その行の"
+                   "係数の絶対値の中央値の大きい方です。",
+                   "note");
 }
 
 void append_index_tables(std::string& out, const Explanation& e) {

@@ -162,8 +162,9 @@ TEST(Page, SolvedRunShowsItsFigures) {
   check.row_sum[0] = 1.0;
   check.row_sum[1] = 1.0 + 5e-7;
   check.share_row[0] = check.share_row[1] = true;
-  check.row_max[2] = check.row_max[3] = 2.0;
-  check.row_sum[3] = 1e-3;  // 5e-4 relative to its largest coefficient: broken
+  check.row_median[2] = check.row_median[3] = 2.0;
+  check.row_terms[3] = 1e-3;
+  check.row_sum[3] = 1e-3;  // 5e-4 relative to its median coefficient: broken
   std::string page = render_page(*run.tables, e);
   EXPECT_NE(page.find("<td class=\"n\">0.00125</td>"), std::string::npos);
   EXPECT_NE(page.find("<td class=\"n\">-0.0625</td>"), std::string::npos);

@@ -51,28 +51,22 @@ double as_printed(double value, int32_t decimals) {
 }
 
 // Whether dgsel's solve of the run with `gains` ends with optimal shares.
-bool solves(const SelectionInput& input, const std::array<double, kMaxTraits>& gains, LpArrays& lp,
-            Console& console, Diagnostics& diag) {
+bool solves(const SelectionInput& input, const std::array<double, kMaxTraits>& gains,
+            LpArrays& lp) {
   SelectionInput run = input;
   run.dgain = gains.data();
   const auto first =
       std::find_if(gains.begin(), gains.begin() + input.ntrait, [](double g) { return g != 0.0; });
   if (first == gains.begin() + input.ntrait) return false;
   run.iref = static_cast<int32_t>(first - gains.begin()) + 1;
-  SolverStats stats;
-  SolverContext solver{console, diag};
-  solver.stats = &stats;
-  solver.stop_on_failure = false;
-  solve_selection(run, lp, solver);
-  return stats.outcome == SolveOutcome::kOptimal;
+  return solve_selection(run, lp, SolverContext{}).outcome == SolveOutcome::kOptimal;
 }
 
 }  // namespace
 
 SuggestedGains suggest_gains(const SelectionInput& input,
                              const std::array<double, kMaxTraits>& nearest,
-                             const std::array<double, kMaxTraits>& centre, Console& console,
-                             Diagnostics& diag) {
+                             const std::array<double, kMaxTraits>& centre) {
   const auto lp = std::make_unique<LpArrays>();
   const int32_t ref = input.iref - 1;
   for (const Try& attempt : kTries) {
@@ -93,7 +87,7 @@ SuggestedGains suggest_gains(const SelectionInput& input,
         suggestion.gain[t] = as_printed(suggestion.gain[t], decimals);
       }
     }
-    if (solves(input, suggestion.gain, *lp, console, diag)) {
+    if (solves(input, suggestion.gain, *lp)) {
       suggestion.found = true;
       return suggestion;
     }

@@ -6,8 +6,6 @@
 
 #include "driver/tables.h"
 #include "lp/model.h"
-#include "textio/console.h"
-#include "textio/diag.h"
 
 namespace dgsel {
 
@@ -23,12 +21,11 @@ struct SuggestedGains {
 // They are scaled to keep the reference trait's desired gain where that keeps every gain
 // within a hundred times the breeder's largest (else to the breeder's largest gain), rounded
 // to a few digits, and returned only once dgsel's own solve of the run with them, as the data
-// file's reader reads their printed text, finds feasible shares. That solve's messages go to
-// `console`.
+// file's reader reads their printed text, finds feasible shares. Memory that those solves
+// cannot obtain ends the call with std::bad_alloc.
 SuggestedGains suggest_gains(const SelectionInput& input,
                              const std::array<double, kMaxTraits>& nearest,
-                             const std::array<double, kMaxTraits>& centre, Console& console,
-                             Diagnostics& diag);
+                             const std::array<double, kMaxTraits>& centre);
 
 }  // namespace dgsel
 

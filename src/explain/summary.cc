@@ -119,6 +119,10 @@ void share_line(const Explanation& e, std::string& out) {
             }) + "  (中間: 0 と上限 1/選抜数 の間)");
 }
 
+// What a proportionality row's residual is relative to: the larger of the sum of its terms'
+// sizes and its median coefficient.
+constexpr char kResidualOf[] = "項の大きさに対する比";
+
 // The largest residual among the share rows, or among the proportionality rows.
 double largest_residual(const SolutionCheck& check, bool share_rows) {
   double largest = 0.0;
@@ -138,9 +142,10 @@ void failures(const Explanation& e, std::string& out) {
   const Validity& v = e.validity;
   for (int32_t r = 0; r < v.check.rows; ++r) {
     if (v.check.row_holds(r)) continue;
-    const std::string how =
-        v.check.share_row[r] ? "合計 " + number(v.check.row_sum[r], 16, 9)
-                             : "残差 " + measure(v.check.residual(r)) + " (係数最大値に対する比)";
+    const std::string how = v.check.share_row[r]
+                                ? "合計 " + number(v.check.row_sum[r], 16, 9)
+                                : "和 " + measure(v.check.row_sum[r]) + ", 残差 " +
+                                      measure(v.check.residual(r)) + " (" + kResidualOf + ")";
     line(out, "  " + row_name(e, r) + ": " + how);
   }
   if (v.out_of_bounds > 0) {
@@ -162,7 +167,7 @@ void validity_lines(const Explanation& e, std::string& out) {
   line(out, "妥当性: 元の (尺度変換前の) データで LP の全行が許容誤差 " + tolerance +
                 " 以内, 全 LP解が範囲内");
   line(out, "  最大残差: 合計の行 " + measure(largest_residual(v.check, true)) + ", 比例の行 " +
-                measure(largest_residual(v.check, false)) + " (係数最大値に対する比), 範囲外れ " +
+                measure(largest_residual(v.check, false)) + " (" + kResidualOf + "), 範囲外れ " +
                 measure(std::fmax(v.check.below_bound, v.check.above_bound)));
 }
 

@@ -212,5 +212,18 @@ TEST(Summary, BrokenSharesNameWhatToCheck) {
   EXPECT_NO_THROW(testing::sjis(summary));
 }
 
+// A missing-value code that let an infeasible LP pass as solved: the row it breaks, its sum
+// and its residual against the size of its terms.
+TEST(Summary, BrokenRowSaysByHowMuch) {
+  const auto run = explain_text("1\n2\n1 0\n3 1\n1 1 1\n2 2 1\n3 0 999999999\n");
+  ASSERT_EQ(run.explanation.outcome, SolveOutcome::kBrokenSolution);
+  const std::string summary = render_summary(run.explanation);
+  const std::vector<std::string> lines = lines_of(summary);
+  EXPECT_TRUE(
+      has_line(lines, "  形質2の比例の行: 和 -1.0e+00, 残差 1.0e+00 (項の大きさに対する比)"))
+      << summary;
+  EXPECT_NE(line_starting(lines, "  個体番号 3 形質2 = 999999999.00000 ("), "") << summary;
+}
+
 }  // namespace
 }  // namespace dgsel

@@ -7,36 +7,31 @@
 #include <cstdint>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "driver/selection.h"
 #include "explain/explained_run.h"
 #include "explain/explanation.h"
-#include "explain/text.h"
 #include "tools/datagen.h"
 
 namespace dgsel::testing {
 
-// A console and diagnostics in memory: what a run prints stays in `printed`.
-struct QuietConsole {
-  std::istringstream no_input;
-  std::ostringstream printed;
-  std::ostringstream diagnostics;
-  Diagnostics diag{diagnostics};
-  Console console{no_input, printed};
-};
-
-// A data file's text explained as the program explains it. Stops the test's run
-// (RunStopped) when the data fail a check.
+// A data file's text explained as the program explains it, its diagnostics kept apart. Data
+// that fail a check, or a fatal diagnostic, leave nothing to explain: the test's case ends
+// with an exception saying so.
 inline ExplainedRun explain_text(const std::string& data_file) {
   ExplainedRun run;
-  QuietConsole quiet;
+  std::ostringstream diagnostics;
+  Diagnostics diag(diagnostics);
   std::istringstream file(data_file);
-  StreamLineSource data(file, "data.txt", quiet.diag);
-  read_and_solve(data, run, quiet.console, quiet.diag);
-  run.explanation.solver_message = console_lines_to_utf8(quiet.printed.str());
-  find_figures(run, quiet.console, quiet.diag);
+  StreamLineSource data(file, "data.txt", diag);
+  const Outcome outcome = read_and_solve(data, run, diag);
+  if (outcome.kind == OutcomeKind::kDataCheck || outcome.kind == OutcomeKind::kFatal ||
+      find_figures(run, diag)) {
+    throw std::runtime_error("nothing to explain: " + diagnostics.str());
+  }
   return run;
 }
 

@@ -32,9 +32,10 @@ static_assert(kSweepUnrolledRows >= kLpMaxRows, "every selection LP takes an unr
 inline constexpr double kLpTol = 1.0e-8;
 // Components at or below this do not count toward the sum stored behind the solution.
 inline constexpr double kSolutionSumFloor = 1.0e-8;
-// How far the returned shares may miss the LP rebuilt from the unscaled data: for a
-// proportionality row, relative to its largest coefficient (the factor its scaling divided by),
-// a hundred times the solver's own tolerance.
+// How far the returned shares may miss the LP rebuilt from the unscaled data: a share beyond
+// its bounds, a share row's sum beyond 1, and a proportionality row's sum relative to the size
+// of its terms or of its typical coefficient, whichever is larger. A hundred times the
+// solver's own tolerance.
 inline constexpr double kSolutionCheckTolerance = 1.0e-6;
 
 // ---- Phase 1

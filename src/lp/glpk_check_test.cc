@@ -7,13 +7,10 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
-#include <sstream>
 #include <vector>
 
 #include "lp/simplx.h"
 #include "lp/test_lp.h"
-#include "textio/console.h"
-#include "textio/diag.h"
 
 namespace dgsel {
 namespace {
@@ -112,7 +109,7 @@ TEST(GlpkCheck, RandomFeasibleLpsAgreeOnTheOptimum) {
     const Reference ref = solve_with_glpk(lp);
     ASSERT_EQ(ref.status, GLP_OPT) << "seed " << seed << ": the reference found no optimum";
     const testing::TestOutcome s = testing::solve_copy(lp);
-    ASSERT_FALSE(s.stopped) << "seed " << seed << ": " << s.console;
+    ASSERT_EQ(s.outcome, SolveOutcome::kOptimal) << "seed " << seed;
 
     const double objective = lp.maxflg == 1 ? -s.objval : s.objval;
     EXPECT_LE(std::fabs(objective - ref.objective),

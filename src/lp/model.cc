@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <initializer_list>
-#include <string_view>
-
-#include "textio/items.h"
 
 namespace dgsel {
 
@@ -21,15 +17,6 @@ LpArrays::LpArrays()
 
 namespace {
 
-// 値が大きすぎて計算できません. 個体番号
-constexpr std::string_view kOverflow =
-    "\x92\x6c\x82\xaa\x91\xe5\x82\xab\x82\xb7\x82\xac\x82\xc4\x8c\x76\x8e\x5a\x82\xc5\x82\xab"
-    "\x82\xdc\x82\xb9\x82\xf1\x2e\x20\x8c\xc2\x91\xcc\x94\xd4\x8d\x86";
-// 解が制約を満たしません (数値誤差) !
-constexpr std::string_view kBrokenSolution =
-    "\x89\xf0\x82\xaa\x90\xa7\x96\xf1\x82\xf0\x96\x9e\x82\xbd\x82\xb5\x82\xdc\x82\xb9\x82\xf1"
-    "\x20\x28\x90\x94\x92\x6c\x8c\xeb\x8d\xb7\x29\x20\x21";
-
 // Row r of candidate j's column: trait t's proportionality coefficient, which holds
 // dgain(t) x S(iref) = dgain(iref) x S(t) once summed over the shares.
 double proportionality_coefficient(const SelectionInput& input, const double* e, int32_t t) {
@@ -39,14 +26,6 @@ double proportionality_coefficient(const SelectionInput& input, const double* e,
 
 const double* ebv_row(const SelectionInput& input, int32_t j) {
   return input.ebv + static_cast<std::ptrdiff_t>(j) * input.ebv_stride;
-}
-
-// Writes a failure's message and stops the run, or records the outcome for a caller that
-// carries on.
-void fail(SolverContext& context, SolveOutcome outcome, std::initializer_list<OutItem> items) {
-  write_console_items(context.console, items);
-  if (context.stop_on_failure) stop_run(context.diag);
-  context.stats->outcome = outcome;
 }
 
 }  // namespace
@@ -110,22 +89,42 @@ bool SolutionCheck::holds() const {
 bool SolutionCheck::row_holds(int32_t row) const {
   // Written so that a NaN sum fails too.
   return share_row[row] ? std::fabs(row_sum[row] - 1.0) <= kTolerance
-                        : std::fabs(row_sum[row]) <= kTolerance * row_max[row];
+                        : std::fabs(row_sum[row]) <= kTolerance * row_measure(row);
+}
+
+double SolutionCheck::row_measure(int32_t row) const {
+  return std::max(row_terms[row], row_median[row]);
 }
 
 double SolutionCheck::residual(int32_t row) const {
-  return share_row[row] ? std::fabs(row_sum[row] - 1.0) : std::fabs(row_sum[row]) / row_max[row];
+  if (share_row[row]) return std::fabs(row_sum[row] - 1.0);
+  const double measure = row_measure(row);
+  return measure > 0.0 ? std::fabs(row_sum[row]) / measure : std::fabs(row_sum[row]);
 }
+
+namespace {
+
+// The share clamped into [0, upper]; a NaN share stays NaN, so that it fails the rows it enters.
+double clamped_share(double x, double upper) { return x < 0.0 ? 0.0 : (x > upper ? upper : x); }
+
+// The lower median of `values`: the floor((n - 1) / 2)-th smallest, counted from 0. Reorders
+// them.
+double lower_median(std::vector<double>& values) {
+  if (values.empty()) return 0.0;
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>((values.size() - 1) / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+}  // namespace
 
 SolutionCheck check_solution(const SelectionInput& input, const double* x) {
   SolutionCheck check;
   const int32_t nshare = input.share_rows();
+  const int32_t ncol = input.ncol();
   check.rows = input.rows();
   for (int32_t r = 0; r < nshare; ++r) check.share_row[r] = true;
-  double column[kLpMaxRows];
-  double cost = 0.0;
-  // One pass down the columns: every row's sum still takes its terms in column order.
-  for (int32_t j = 0; j < input.ncol(); ++j) {
+  for (int32_t j = 0; j < ncol; ++j) {
     const int32_t group = input.group_of(j);
     const double xj = x[j];
     const double upper = input.share_bound(group);
@@ -136,38 +135,63 @@ SolutionCheck check_solution(const SelectionInput& input, const double* x) {
     check.below_bound = std::max(check.below_bound, -xj);
     check.above_bound = std::max(check.above_bound, xj - upper);
     check.row_sum[group] += xj;
-    selection_column(input, j, column, cost);
-    for (int32_t r = nshare; r < check.rows; ++r) {
-      check.row_sum[r] += column[r] * xj;
-      check.row_max[r] = std::max(check.row_max[r], std::fabs(column[r]));
+  }
+  // One pass over the columns for each proportionality row: its median needs all of its
+  // coefficients at once, and one row's worth of them is all that is kept.
+  std::vector<double> magnitude(static_cast<std::size_t>(ncol));
+  const int32_t ref = input.iref - 1;
+  int32_t r = nshare;
+  for (int32_t t = 0; t < input.ntrait; ++t) {
+    if (t == ref) continue;
+    double sum = 0.0;
+    double terms = 0.0;
+    // Group 1's columns, then group 2's: column order.
+    for (int32_t j = 0, group = 0; group < input.groups(); ++group) {
+      const double upper = input.share_bound(group);
+      for (const int32_t end = j + input.ncand[group]; j < end; ++j) {
+        const double a = proportionality_coefficient(input, ebv_row(input, j), t);
+        const double term = a * clamped_share(x[j], upper);
+        sum += term;
+        terms += std::fabs(term);
+        magnitude[j] = std::fabs(a);
+      }
     }
+    check.row_sum[r] = sum;
+    check.row_terms[r] = terms;
+    check.row_median[r] = lower_median(magnitude);
+    ++r;
   }
   return check;
 }
 
-void solve_selection(const SelectionInput& input, LpArrays& lp, SolverContext& context) {
+SelectionSolve solve_selection(const SelectionInput& input, LpArrays& lp,
+                               const SolverContext& context) {
+  SelectionSolve solve;
   const SelectionShape shape = build_selection_lp(input, lp);
   const int32_t overflowing = first_overflowing_column(input, lp, shape);
   if (overflowing >= 0) {
     const int32_t group = input.group_of(overflowing);
     const int32_t position = overflowing - (group == 0 ? 0 : input.ncand[0]);
-    return fail(context, SolveOutcome::kOverflow,
-                {OutItem::text(kOverflow), OutItem::integer(input.idno[group][position])});
+    solve.outcome = SolveOutcome::kOverflow;
+    solve.overflow_group = group;
+    solve.overflow_id = input.idno[group][position];
+    return solve;
   }
   int32_t nrow = shape.nrow;
   double objval = 0.0;
   std::vector<double>& xsol = lp.lpval[0];
-  simplx(1, shape.ncol, nrow, lp.amat.data(), lp.rhs.data(), lp.ctype.data(), lp.cost.data(),
-         lp.xlow.data(), lp.xupp.data(), xsol.data(), objval, context);
-  if (context.stats != nullptr && context.stats->outcome != SolveOutcome::kOptimal) return;
-  if (!check_solution(input, xsol.data()).holds()) {
-    fail(context, SolveOutcome::kBrokenSolution, {OutItem::text(kBrokenSolution)});
-  }
-  if (input.lptype != 0) return;
+  solve.outcome =
+      simplx(1, shape.ncol, nrow, lp.amat.data(), lp.rhs.data(), lp.ctype.data(), lp.cost.data(),
+             lp.xlow.data(), lp.xupp.data(), xsol.data(), objval, solve.stats, context);
+  if (solve.outcome != SolveOutcome::kOptimal) return solve;
+  solve.check = check_solution(input, xsol.data());
+  if (!solve.check.holds()) solve.outcome = SolveOutcome::kBrokenSolution;
+  if (input.lptype != 0) return solve;
   // Group 2's values move to their own column; group 1's column keeps group 1's only.
   const int32_t n1 = input.ncand[0];
   std::copy(xsol.begin() + n1, xsol.begin() + n1 + input.ncand[1], lp.lpval[1].begin());
   std::fill(xsol.begin() + n1, xsol.end(), 0.0);
+  return solve;
 }
 
 }  // namespace dgsel

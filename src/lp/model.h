@@ -76,6 +76,14 @@ int32_t first_overflowing_column(const SelectionInput& input, const LpArrays& lp
 // How far the shares x (one per column, 0-based) are from meeting the selection LP rebuilt
 // from the EBVs and desired gains exactly as build_selection_lp builds it: each sum is taken
 // over the columns in order with a fresh accumulator, one rounded product per term.
+//
+// A proportionality row is judged by the terms present: its shares clamped into their bounds
+// (the bound test judges how far they lie outside), its sum p and the sum t of its terms' sizes
+// |a(j) x(j)|, and its typical coefficient, the lower median of its |a(j)|. It holds when |p| is
+// within kTolerance of the larger of t and that median: a row whose terms cancel is measured by
+// the terms themselves, not by one huge coefficient (a missing-value code among the EBVs) whose
+// share is near zero, and a row whose terms are all tiny (rounding residues) by the size of its
+// coefficients.
 struct SolutionCheck {
   static constexpr double kTolerance = kSolutionCheckTolerance;
 
@@ -83,30 +91,52 @@ struct SolutionCheck {
   double below_bound = 0.0;  // the most a share lies below 0 (0 when none does)
   double above_bound = 0.0;  // the most a share lies above its upper bound (0 when none does)
   int32_t rows = 0;          // the LP's rows, share rows first
-  double row_sum[kLpMaxRows] = {};  // sum of the row's coefficients times the shares
-  double row_max[kLpMaxRows] = {};  // the row's largest absolute coefficient
-  bool share_row[kLpMaxRows] = {};  // a share row (right-hand side 1), else proportionality (0)
+  // A share row's sum of its shares; a proportionality row's sum p of its coefficients times
+  // the clamped shares.
+  double row_sum[kLpMaxRows] = {};
+  double row_terms[kLpMaxRows] = {};   // a proportionality row's t: the sum of |a(j) x(j)|
+  double row_median[kLpMaxRows] = {};  // a proportionality row's lower median of |a(j)|
+  bool share_row[kLpMaxRows] = {};     // a share row (right-hand side 1), else proportionality (0)
 
-  // Every share within its bounds and every row holding, within kTolerance: |s - 1| for a
-  // share row, |p| relative to the row's largest coefficient for a proportionality row (the
-  // solver scales that row by it, so this is a hundred times its own tolerance); a NaN sum
-  // never holds.
+  // Every share within its bounds and every row holding; a NaN sum never holds.
   bool holds() const;
-  // The row's part of holds(): a row without a non-zero coefficient holds with a zero sum.
+  // The row's part of holds(): |s - 1| within kTolerance for a share row, |p| within
+  // kTolerance of row_measure() for a proportionality row. A row without a non-zero
+  // coefficient holds with a zero sum.
   bool row_holds(int32_t row) const;
-  // The row's residual: |s - 1| or |p| / max (NaN stays NaN).
+  // What a proportionality row's |p| is measured against: the larger of t and the median.
+  double row_measure(int32_t row) const;
+  // The row's residual: |s - 1|, or |p| / row_measure() (|p| itself where the measure is 0;
+  // NaN stays NaN).
   double residual(int32_t row) const;
 };
 
 SolutionCheck check_solution(const SelectionInput& input, const double* x);
 
-// Builds the LP for the run's type, solves it, and leaves lpval[g][i] = the LP value of
-// group g's (i+1)-th candidate in file order. Stops the run with a console message when a
-// coefficient overflows (before solving), when the solver fails, and when the solution it
-// returns does not meet the LP rebuilt from the data. A context that carries on (see
-// SolverContext) gets the message and the outcome instead; the shares returned by a solve
-// that broke its LP are still moved into lpval.
-void solve_selection(const SelectionInput& input, LpArrays& lp, SolverContext& context);
+// How a solve of the selection LP ended, with what each failure names.
+struct SelectionSolve {
+  // kOptimal, kInfeasible, kPhase1Limit, kPhase2Limit (the solver's), kOverflow (not solved)
+  // or kBrokenSolution.
+  SolveOutcome outcome = SolveOutcome::kOptimal;
+  SolverStats stats;  // what the solver counted (all 0 after kOverflow: it did not run)
+  // kOverflow: the first candidate, in column order, with a coefficient that is not finite
+  // (0-based group, its identification number).
+  int32_t overflow_group = 0;
+  int32_t overflow_id = 0;
+  // kOptimal and kBrokenSolution: the check of the shares returned against the LP rebuilt
+  // from the data (it holds after kOptimal).
+  SolutionCheck check;
+};
+
+// Builds the LP for the run's type and solves it. When the solver returns shares (kOptimal,
+// and kBrokenSolution: shares that do not meet the LP rebuilt from the data) lpval[g][i] is
+// the LP value of group g's (i+1)-th candidate in file order. After the solver's own failures
+// group 1's lpval holds zeros over the LP's columns and group 2's is as it was; a coefficient
+// that overflows ends the solve before the solver runs (kOverflow), lpval as it was. The LP arrays
+// are overwritten either way. Memory that the solver cannot obtain ends the solve with
+// std::bad_alloc.
+SelectionSolve solve_selection(const SelectionInput& input, LpArrays& lp,
+                               const SolverContext& context);
 
 }  // namespace dgsel
 

@@ -4,15 +4,12 @@
 
 #include <cmath>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "glpk_selection.h"
 #include "lp/model.h"
 #include "lp/test_candidates.h"
-#include "textio/console.h"
-#include "textio/diag.h"
 
 namespace dgsel {
 namespace {
@@ -79,16 +76,11 @@ TEST(SolveSelection, OptimalSharesKeepTheRatioOfTheDesiredGains) {
         Candidates cand = random_candidates(seed, lptype, dgain);
         const std::string name = "type " + std::to_string(lptype) + ", run " +
                                  std::to_string(run++) + ", gains[0] " + std::to_string(dgain[0]);
-        std::istringstream in;
-        std::ostringstream con;
-        std::ostringstream err;
-        Console console{in, con};
-        Diagnostics diag(err);
-        SolverStats stats;
-        SolverContext context{console, diag, 100000, &stats};
         std::vector<double> flat;
         std::vector<int32_t> ids;
-        solve_selection(cand.input(flat, ids), lp, context);
+        const SelectionSolve solve = solve_selection(cand.input(flat, ids), lp, SolverContext{});
+        ASSERT_EQ(solve.outcome, SolveOutcome::kOptimal) << name;
+        const SolverStats& stats = solve.stats;
 
         const int32_t ntrait = static_cast<int32_t>(dgain.size());
         const int32_t ngroup = lptype == 0 ? 2 : 1;

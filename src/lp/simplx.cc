@@ -1,8 +1,6 @@
 #include "lp/simplx.h"
 
 #include <cstddef>
-#include <initializer_list>
-#include <string_view>
 #include <vector>
 
 #include "lp/constants.h"
@@ -12,28 +10,9 @@
 #include "lp/scaling.h"
 #include "lp/stndrd.h"
 #include "lp/team.h"
-#include "textio/items.h"
 
 namespace dgsel {
 namespace {
-
-// 反復回数が制限を超えた (Phase 1) !
-constexpr std::string_view kPhase1Limit =
-    "\x94\xbd\x95\x9c\x89\xf1\x90\x94\x82\xaa\x90\xa7\x8c\xc0\x82\xf0\x92\xb4\x82\xa6\x82\xbd"
-    " (Phase 1) !";
-// 反復回数が制限を超えた (Phase 2) !
-constexpr std::string_view kPhase2Limit =
-    "\x94\xbd\x95\x9c\x89\xf1\x90\x94\x82\xaa\x90\xa7\x8c\xc0\x82\xf0\x92\xb4\x82\xa6\x82\xbd"
-    " (Phase 2) !";
-constexpr std::string_view kNoFeasible = "NO FEASIBLE SOLUTION !";
-
-// Writes a failure's message and stops the run, or, for a caller that carries on, records
-// how the solve ended; the solve then returns.
-void fail(SolverContext& context, SolveOutcome outcome, std::initializer_list<OutItem> items) {
-  write_console_items(context.console, items);
-  if (context.stop_on_failure) stop_run(context.diag);
-  context.stats->outcome = outcome;
-}
 
 int32_t count_slacks(int32_t nrow, const int32_t* ctype) {
   int32_t count = 0;
@@ -43,9 +22,10 @@ int32_t count_slacks(int32_t nrow, const int32_t* ctype) {
 
 }  // namespace
 
-void simplx(int32_t maxflg, int32_t ncol, int32_t& nrow, double* amat, double* rhs,
-            const int32_t* ctype, double* cost, double* xlow, double* xupp, double* xsol,
-            double& objval, SolverContext& context) {
+SolveOutcome simplx(int32_t maxflg, int32_t ncol, int32_t& nrow, double* amat, double* rhs,
+                    const int32_t* ctype, double* cost, double* xlow, double* xupp, double* xsol,
+                    double& objval, SolverStats& stats, const SolverContext& context) {
+  stats = SolverStats{};
   const std::size_t width = static_cast<std::size_t>(ncol) + count_slacks(nrow, ctype);
   for (std::size_t j = 0; j <= width; ++j) xsol[j] = 0.0;
   if (maxflg == 1) {
@@ -75,14 +55,9 @@ void simplx(int32_t maxflg, int32_t ncol, int32_t& nrow, double* amat, double* r
   int32_t itlim = 0;
   phase1(nvar, nrow, amat, rhs, dj.data(), xlow, xupp, ibasis.data(), inonb.data(), iatub.data(),
          ifeas, iter1, itlim, kLpTol, context.iterations_per_row, team);
-  if (context.stats != nullptr) {
-    *context.stats = SolverStats{iter1, 0, nrow, nvar, 0.0, team.size(), team.wide_vectors()};
-  }
-  if (itlim == 1) return fail(context, SolveOutcome::kPhase1Limit, {OutItem::text(kPhase1Limit)});
-  if (ifeas == 0) {
-    return fail(context, SolveOutcome::kInfeasible,
-                {OutItem::text(kNoFeasible), OutItem::integer(iter1)});
-  }
+  stats = SolverStats{iter1, 0, nrow, nvar, 0.0, team.size(), team.wide_vectors()};
+  if (itlim == 1) return SolveOutcome::kPhase1Limit;
+  if (ifeas == 0) return SolveOutcome::kInfeasible;
 
   // The phase-1 reduced costs are dead once the drive-out is done: phase 2 takes that array
   // as its scratch.
@@ -90,11 +65,9 @@ void simplx(int32_t maxflg, int32_t ncol, int32_t& nrow, double* amat, double* r
   int32_t iter2 = 0;
   phase2(nnb, nrow, amat, rhs, cost, xlow, xupp, objval, ibasis.data(), inonb.data(), iatub.data(),
          iter2, itlim, kLpTol, context.iterations_per_row, dj.data(), team);
-  if (context.stats != nullptr) {
-    context.stats->iter2 = iter2;
-    context.stats->objval = objval;
-  }
-  if (itlim == 1) return fail(context, SolveOutcome::kPhase2Limit, {OutItem::text(kPhase2Limit)});
+  stats.iter2 = iter2;
+  stats.objval = objval;
+  if (itlim == 1) return SolveOutcome::kPhase2Limit;
   if (context.final_basis != nullptr)
     context.final_basis->assign(ibasis.begin(), ibasis.begin() + nrow);
 
@@ -108,6 +81,7 @@ void simplx(int32_t maxflg, int32_t ncol, int32_t& nrow, double* amat, double* r
     if (xsol[j] > kSolutionSumFloor) sum += xsol[j];
   }
   xsol[nvar] = sum;
+  return SolveOutcome::kOptimal;
 }
 
 }  // namespace dgsel

@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "lp/constants.h"
-#include "textio/console.h"
-#include "textio/diag.h"
 
 namespace dgsel {
 
@@ -24,8 +22,7 @@ enum class SolveOutcome {
   kBrokenSolution,  // (selection LP) the shares returned do not meet the LP rebuilt from the data
 };
 
-// What a finished solve counted, for tests and benchmarks. Filled as far as the solve got when
-// a failure stops the run.
+// What a solve counted, as far as it got.
 struct SolverStats {
   int32_t iter1 = 0;          // phase-1 iterations (bound flips included)
   int32_t iter2 = 0;          // phase-2 iterations
@@ -34,30 +31,21 @@ struct SolverStats {
   double objval = 0.0;        // the minimised objective at the optimum
   int32_t threads = 0;        // threads that shared the sweeps
   bool wide_vectors = false;  // whether the sweeps took the 256-bit path
-  SolveOutcome outcome = SolveOutcome::kOptimal;
 };
 
-// What a solve needs besides the LP itself: where its failure messages go, the iteration
-// limit per row (100000 in the program; tests may lower it), and how the tableau sweeps run.
-// Neither the thread count nor the instruction path changes a single bit of the results;
-// tests and benchmarks set them to show that and to measure.
-//
-// A failure writes its message and stops the run. With stop_on_failure false it writes the
-// message and returns instead, with stats->outcome saying how the solve ended (stats must then
-// be set): a caller that explains the failure carries on.
+// What a solve needs besides the LP itself: the iteration limit per row (100000 in the
+// program; tests may lower it), and how the tableau sweeps run. Neither the thread count nor
+// the instruction path changes a single bit of the results; tests and benchmarks set them to
+// show that and to measure.
 struct SolverContext {
-  Console& console;
-  Diagnostics& diag;
   int32_t iterations_per_row = kIterationsPerRow;
-  SolverStats* stats = nullptr;  // filled when set
-  int32_t threads = 0;           // sweeping threads; 0: chosen from the cores and the LP's size
-  bool wide_vectors = true;      // false keeps the sweeps on the baseline x86-64 instructions
+  int32_t threads = 0;       // sweeping threads; 0: chosen from the cores and the LP's size
+  bool wide_vectors = true;  // false keeps the sweeps on the baseline x86-64 instructions
   SweepProfile* sweep_profile = nullptr;  // the sweeps' costs are added into it when set
   // How the sweeping threads wait and how many take part; null: the program's own choice,
   // which adapts the number to measured sweep times when `threads` is 0 and uses all of them
   // otherwise. Tests shorten the times so that every path runs often.
   const SweepTuning* sweep_tuning = nullptr;
-  bool stop_on_failure = true;
   // When set, an optimal solve leaves here the variable (0-based) basic in each row of its
   // final basis, rows as the drive-out left them: what the duals of the solution rest on.
   std::vector<int32_t>* final_basis = nullptr;
@@ -73,15 +61,17 @@ struct SolverContext {
 // Capacities: amat nrow x nvar entries, cost nvar, xlow/xupp nvar + nrow, xsol nvar + 1,
 // where nvar = ncol + the number of rows with a nonzero ctype.
 //
-// On return xsol(1..nvar) is the optimal solution, xsol(nvar+1) the sum of its components
-// above 1.0e-8, objval the minimised objective (the negated maximum). amat, rhs and cost are
-// overwritten; nrow is lowered by the redundant rows deleted. On infeasibility or an
-// iteration limit the message is written on the console and the run is stopped
-// (stop_run: throws RunStopped), or the solve returns with xsol untouched beyond its zeros
-// when the context asks to carry on.
-void simplx(int32_t maxflg, int32_t ncol, int32_t& nrow, double* amat, double* rhs,
-            const int32_t* ctype, double* cost, double* xlow, double* xupp, double* xsol,
-            double& objval, SolverContext& context);
+// Returns how the solve ended: kOptimal, kInfeasible (phase 1 left a sum of infeasibilities
+// above the tolerance), kPhase1Limit or kPhase2Limit; `stats` holds what it counted as far as
+// it got. After kOptimal xsol(1..nvar) is the optimal solution, xsol(nvar+1) the sum of its
+// components above 1.0e-8, objval the minimised objective (the negated maximum). After a
+// failure xsol(1..nvar+1) holds zeros. Either way amat, rhs and cost are overwritten, and nrow
+// is lowered by the redundant rows deleted. Memory for the work arrays that cannot be had
+// ends the solve with std::bad_alloc, the arrays then overwritten as far as it got; a thread
+// that the system refuses leaves the sweeps to the others.
+SolveOutcome simplx(int32_t maxflg, int32_t ncol, int32_t& nrow, double* amat, double* rhs,
+                    const int32_t* ctype, double* cost, double* xlow, double* xupp, double* xsol,
+                    double& objval, SolverStats& stats, const SolverContext& context);
 
 }  // namespace dgsel
 

@@ -3,13 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "lp/test_lp.h"
-#include "textio/console.h"
-#include "textio/diag.h"
 
 namespace dgsel {
 namespace {
@@ -203,7 +200,7 @@ const std::vector<CatalogueCase>& catalogue() {
 TEST(Simplx, CatalogueOfTinyLps) {
   for (const CatalogueCase& c : catalogue()) {
     const Solved s = solve(c.lp);
-    ASSERT_FALSE(s.stopped) << c.lp.name << ": " << s.console;
+    ASSERT_EQ(s.outcome, SolveOutcome::kOptimal) << c.lp.name;
     EXPECT_EQ(s.nrow, c.nrow) << c.lp.name;
     EXPECT_EQ(s.stats.nrow_phase2, c.nrow) << c.lp.name;
     ASSERT_EQ(s.xsol.size(), c.xsol.size()) << c.lp.name;
@@ -226,7 +223,6 @@ TEST(Simplx, CatalogueOfTinyLps) {
     if (c.iter2 >= 0) {
       EXPECT_EQ(s.stats.iter2, c.iter2) << c.lp.name;
     }
-    EXPECT_EQ(s.console, "") << c.lp.name;
   }
 }
 
@@ -239,7 +235,7 @@ TEST(Simplx, SumBehindTheSolutionCountsComponentsAbove1e8Only) {
   } cases[] = {{1.0e-8, 0, 1.0}, {1.1e-8, 0, 1.0 + 1.1e-8}, {-0.5, -1, 1.0}};
   for (const auto& c : cases) {
     const Solved s = solve({"", 0, {{1, 0}}, {0}, {c.v}, {0, 0}, {c.low, 1}, {1, 1}});
-    ASSERT_FALSE(s.stopped) << c.v;
+    ASSERT_EQ(s.outcome, SolveOutcome::kOptimal) << c.v;
     EXPECT_EQ(s.xsol[0], c.v) << c.v;
     EXPECT_EQ(s.xsol[1], 1.0) << c.v;
     EXPECT_EQ(s.xsol[2], c.sum) << c.v;
@@ -250,52 +246,57 @@ struct FailureCase {
   std::string name;
   TinyLp lp;
   int32_t iterations_per_row;
-  std::string console;
+  SolveOutcome outcome;
+  int32_t iter1;  // phase-1 iterations counted; -1: not checked
 };
 
-// 反復回数が制限を超えた (Phase 1) ! / (Phase 2) !
-const std::string kLimitText =
-    "\x94\xbd\x95\x9c\x89\xf1\x90\x94\x82\xaa\x90\xa7\x8c\xc0\x82\xf0\x92\xb4\x82\xa6\x82\xbd";
-
-TEST(Simplx, FailuresPrintOneLineAndStopTheRunWithStatusZero) {
+TEST(Simplx, FailuresEndTheSolveWithTheirOutcomeAndNoSolution) {
   const std::vector<FailureCase> cases = {
       // Two flips bring the sum of x1 and x2 to 2, still 1 short.
       {"sum beyond the bounds",
        {"", 1, {{1, 1}}, {0}, {3}, {1, 1}, all(2, 0), all(2, 1)},
        100000,
-       " NO FEASIBLE SOLUTION ! 2" + std::string(kConsoleEol)},
+       SolveOutcome::kInfeasible,
+       2},
       // The first pricing finds no improving column.
       {"negative right-hand side out of reach",
        {"", 1, {{1}}, {0}, {-1}, {1}, {0}, {1}},
        100000,
-       " NO FEASIBLE SOLUTION ! 0" + std::string(kConsoleEol)},
+       SolveOutcome::kInfeasible,
+       0},
       {"infeasibility 1.1e-8 left",
        {"", 1, {{1}}, {0}, {1.1e-8}, {1}, {0}, {0}},
        100000,
-       " NO FEASIBLE SOLUTION ! 1" + std::string(kConsoleEol)},
+       SolveOutcome::kInfeasible,
+       1},
       // Phase 1 needs two iterations; one per row is allowed.
       {"phase-1 limit",
        {"", 1, {{1, 1}}, {0}, {1}, {1, 2}, all(2, 0), all(2, 1)},
        1,
-       " " + kLimitText + " (Phase 1) !" + std::string(kConsoleEol)},
+       SolveOutcome::kPhase1Limit,
+       -1},
       // -x1 - x2 = 0 holds at the start and nothing improves in phase 1; phase 2 wants to
       // raise x2, which a limit of 0 stops.
       {"phase-2 limit",
        {"", 0, {{-1, -1}}, {0}, {0}, {0, -1}, all(2, 0), all(2, 1)},
        0,
-       " " + kLimitText + " (Phase 2) !" + std::string(kConsoleEol)},
+       SolveOutcome::kPhase2Limit,
+       0},
       // The only row is all zero: the drive-out deletes it, leaving a phase-2 limit of 0.
       {"every row deleted",
        {"", 0, {{0}}, {0}, {0}, {-1}, {0}, {1}},
        100000,
-       " " + kLimitText + " (Phase 2) !" + std::string(kConsoleEol)},
+       SolveOutcome::kPhase2Limit,
+       -1},
   };
   for (const FailureCase& c : cases) {
     const Solved s = solve(c.lp, c.iterations_per_row);
-    EXPECT_TRUE(s.stopped) << c.name;
-    EXPECT_EQ(s.console, c.console) << c.name;
-    EXPECT_EQ(s.exit_status, 0) << c.name;
-    EXPECT_EQ(s.err, "") << c.name;
+    EXPECT_EQ(s.outcome, c.outcome) << c.name;
+    if (c.iter1 >= 0) {
+      EXPECT_EQ(s.stats.iter1, c.iter1) << c.name;
+    }
+    for (std::size_t j = 0; j < s.xsol.size(); ++j)
+      EXPECT_EQ(s.xsol[j], 0.0) << c.name << ", " << j;
   }
 }
 
@@ -309,7 +310,7 @@ TEST(Simplx, DeletedRowLeavesPhase2OneRowLess) {
                           {1, 2, 3},
                           all(3, 0),
                           all(3, 0.5)});
-  ASSERT_FALSE(s.stopped) << s.console;
+  ASSERT_EQ(s.outcome, SolveOutcome::kOptimal);
   EXPECT_EQ(s.nrow, 1);
   EXPECT_NEAR(s.xsol[0], 0.0, 1e-15);
   EXPECT_NEAR(s.xsol[1], 0.5, 1e-15);

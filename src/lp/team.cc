@@ -1,6 +1,7 @@
 #include "lp/team.h"
 
 #include <algorithm>
+#include <new>
 #include <system_error>
 
 namespace dgsel {
@@ -54,14 +55,27 @@ SweepTeam::SweepTeam(int32_t size, bool wide_vectors, const SweepTuning& tuning,
   roster_.value().store(static_cast<uint32_t>(taking_part_), std::memory_order_relaxed);
   for (int32_t self = 1; self < size; ++self) {
     try {
+      if (tuning.before_helper_start != nullptr) tuning.before_helper_start(self);
       workers_.emplace_back(&SweepTeam::work, this, self);
     } catch (const std::system_error&) {
+      break;
+    } catch (const std::bad_alloc&) {
       break;
     }
   }
   if (this->size() < size) {
-    if (chooser_) chooser_.emplace(this->size(), tuning.timing);
+    // Nothing may leave the constructor once helpers run: a chooser that cannot be had for
+    // the threads the team has leaves every one of them taking part.
+    if (chooser_) {
+      try {
+        chooser_.emplace(this->size(), tuning.timing);
+      } catch (const std::bad_alloc&) {
+        chooser_.reset();
+      }
+    }
     taking_part_ = chooser_ ? chooser_->size() : this->size();
+    roster_.value().store(static_cast<uint32_t>(taking_part_), std::memory_order_seq_cst);
+    roster_.wake();
   }
 }
 

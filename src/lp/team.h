@@ -31,6 +31,10 @@ struct SweepTuning {
   // The least polling before a sleep (0: sleep at once, always).
   std::chrono::nanoseconds poll = kPollBeforeSleep;
   TeamSizeTiming timing;
+  // Tests: called on the calling thread before helper number `helper` (1..size-1) starts; it
+  // may throw std::system_error or std::bad_alloc, as starting a thread does when the system
+  // refuses it.
+  void (*before_helper_start)(int32_t helper) = nullptr;
 };
 
 // Where a team's sweeps spent their time, for the benchmark's profile: a team given one reads
@@ -66,8 +70,8 @@ struct SweepProfile {
 // sweeping is free for the others, and the calling thread sweeps all of them itself when no
 // helper turns up. The calling thread returns from a sweep when every chunk is done: to the
 // caller the sweep is one step, and no other step of the solve overlaps it. Which thread sweeps
-// which chunk, and how many take part, changes no result. Should the system refuse a thread,
-// the team carries on with the ones it has.
+// which chunk, and how many take part, changes no result. Should the system refuse a thread
+// (no thread, or no memory for one), the team carries on with the ones it has.
 //
 // With tuning.adapt the number of threads taking part is chosen, and revised, from the
 // sweeps' times (TeamSizeChooser); the threads left out sleep until they are needed again.

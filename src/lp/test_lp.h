@@ -4,13 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <sstream>
-#include <string>
 #include <vector>
 
 #include "lp/simplx.h"
-#include "textio/console.h"
-#include "textio/diag.h"
 
 namespace dgsel::testing {
 
@@ -30,10 +26,7 @@ struct TestLp {
 };
 
 struct TestOutcome {
-  bool stopped = false;  // the solver stopped the run (its message is in `console`)
-  std::string console;
-  std::string err;  // the diagnostics
-  int exit_status = 0;
+  SolveOutcome outcome = SolveOutcome::kOptimal;
   SolverStats stats;
   int32_t nrow = 0;  // as the drive-out left it
   std::vector<double> xsol;
@@ -59,22 +52,10 @@ inline TestOutcome solve_copy(const TestLp& lp, int32_t threads = 0, bool wide_v
   TestOutcome out;
   out.xsol.assign(nvar + 1, -99.0);
   out.nrow = lp.nrow;
-  std::istringstream in;
-  std::ostringstream con;
-  std::ostringstream err;
-  Console console{in, con};
-  Diagnostics diag(err);
-  SolverContext context{console, diag,  lp.iterations_per_row, &out.stats, threads, wide_vectors,
-                        profile, tuning};
-  try {
-    simplx(lp.maxflg, lp.ncol, out.nrow, amat.data(), rhs.data(), lp.ctype.data(), cost.data(),
-           xlow.data(), xupp.data(), out.xsol.data(), out.objval, context);
-  } catch (const RunStopped&) {
-    out.stopped = true;
-  }
-  out.console = con.str();
-  out.err = err.str();
-  out.exit_status = diag.exit_status;
+  const SolverContext context{lp.iterations_per_row, threads, wide_vectors, profile, tuning};
+  out.outcome =
+      simplx(lp.maxflg, lp.ncol, out.nrow, amat.data(), rhs.data(), lp.ctype.data(), cost.data(),
+             xlow.data(), xupp.data(), out.xsol.data(), out.objval, out.stats, context);
   return out;
 }
 

@@ -17,8 +17,6 @@
 #include "lp/simplx.h"
 #include "lp/team.h"
 #include "lp/test_lp.h"
-#include "textio/console.h"
-#include "textio/diag.h"
 
 namespace dgsel {
 namespace {
@@ -36,8 +34,9 @@ bool same_bits(const void* a, const void* b, std::size_t bytes) {
 
 // Empty when the two outcomes are the same to the last bit, else the first difference.
 std::string difference(const Outcome& got, const Outcome& want) {
-  if (got.stopped != want.stopped || got.console != want.console) {
-    return "console \"" + got.console + "\" instead of \"" + want.console + "\"";
+  if (got.outcome != want.outcome) {
+    return "outcome " + std::to_string(static_cast<int>(got.outcome)) + " instead of " +
+           std::to_string(static_cast<int>(want.outcome));
   }
   const SolverStats& g = got.stats;
   const SolverStats& w = want.stats;
@@ -155,17 +154,18 @@ Lp random_lp(std::mt19937_64& rng) {
 }
 
 TEST(ThreadIdentity, RandomLpsWithTiesDegeneracyAndRedundantRows) {
-  int stopped = 0;
+  int failed = 0;
   int redundant = 0;
   for (int seed = 1; seed <= 240; ++seed) {
     std::mt19937_64 rng(seed);
     const Lp lp = random_lp(rng);
     const Outcome want = expect_same_everywhere(lp, "seed " + std::to_string(seed));
-    stopped += want.stopped ? 1 : 0;
-    redundant += !want.stopped && want.nrow < lp.nrow ? 1 : 0;
+    const bool optimal = want.outcome == SolveOutcome::kOptimal;
+    failed += optimal ? 0 : 1;
+    redundant += optimal && want.nrow < lp.nrow ? 1 : 0;
   }
   // The set must exercise the failures and the deletion of rows, not only clean optima.
-  EXPECT_GT(stopped, 10);
+  EXPECT_GT(failed, 10);
   EXPECT_GT(redundant, 10);
 }
 
@@ -248,7 +248,7 @@ TEST(ThreadIdentity, SelectionLpsWithTiesAndRedundantRows) {
   for (int seed = 1; seed <= 80; ++seed) {
     const Lp lp = selection_lp(seed, *lp_arrays);
     const Outcome want = expect_same_everywhere(lp, "selection seed " + std::to_string(seed));
-    redundant += !want.stopped && want.nrow < lp.nrow ? 1 : 0;
+    redundant += want.outcome == SolveOutcome::kOptimal && want.nrow < lp.nrow ? 1 : 0;
   }
   EXPECT_GT(redundant, 5);
 }

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "report/response.h"
-#include "textio/console.h"
 #include "textio/freefmt.h"
 #include "textio/items.h"
 #include "textio/layout.h"
@@ -14,6 +13,9 @@ namespace dgsel {
 namespace {
 
 using Entry = LayoutEntry;
+
+// The report file's line end, on every platform.
+constexpr std::string_view kReportEol = "\r\n";
 
 // The report's texts, Shift-JIS.
 constexpr std::string_view kMaleList = "\x81\x89\x8c\xf3\x95\xe2\x8c\xc2\x91\xcc";  // ♂候補個体

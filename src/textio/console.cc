@@ -7,22 +7,22 @@
 
 namespace dgsel {
 
-void write_console_line(Console& console, std::string_view line) {
+MaybeFatal write_console_line(Console& console, std::string_view line) {
   console.out << line << kConsoleEol;
-  flush_console(console);
+  return flush_console(console);
 }
 
-void flush_console(Console& console) {
+MaybeFatal flush_console(Console& console) {
   errno = 0;
   console.out.flush();
-  if (console.out.good() || console.diag == nullptr) return;
+  if (console.out.good() || console.diag == nullptr) return std::nullopt;
   const int error = errno;
-  fatal(*console.diag, DiagKind::kWriteFailed, "standard output",
-        error != 0 ? std::strerror(error) : std::string_view());
+  return fatal(*console.diag, DiagKind::kWriteFailed, "standard output",
+               error != 0 ? std::strerror(error) : std::string_view());
 }
 
-void write_console_items(Console& console, std::span<const OutItem> items) {
-  write_console_line(console, free_format_line(items));
+MaybeFatal write_console_items(Console& console, std::span<const OutItem> items) {
+  return write_console_line(console, free_format_line(items));
 }
 
 }  // namespace dgsel

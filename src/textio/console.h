@@ -19,12 +19,10 @@ inline constexpr std::string_view kConsoleEol = "\r\n";
 inline constexpr std::string_view kConsoleEol = "\n";
 #endif
 
-// The report file's line end, on every platform.
-inline constexpr std::string_view kReportEol = "\r\n";
-
 // With `diag` set, a console line that cannot be written (a full disk, a closed descriptor
-// behind standard output) is a fatal diagnostic, so that a caller who redirected the console
-// learns that the run failed.
+// behind standard output) is a fatal diagnostic naming standard output, returned, so that a
+// caller who redirected the console learns that the run failed. Without it a failed write
+// passes unnoticed.
 struct Console {
   std::istream& in;
   std::ostream& out;
@@ -33,13 +31,13 @@ struct Console {
 
 // Writes `line` and the console line end, and flushes so that a prompt shows before the
 // program waits for its answer.
-void write_console_line(Console& console, std::string_view line);
+[[nodiscard]] MaybeFatal write_console_line(Console& console, std::string_view line);
 
 // Flushes what was written to the console, reporting a failure as write_console_line does.
-void flush_console(Console& console);
+[[nodiscard]] MaybeFatal flush_console(Console& console);
 
 // Writes one free-format line of `items` to the console.
-void write_console_items(Console& console, std::span<const OutItem> items);
+[[nodiscard]] MaybeFatal write_console_items(Console& console, std::span<const OutItem> items);
 
 }  // namespace dgsel
 

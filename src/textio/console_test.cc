@@ -22,15 +22,15 @@ TEST(Console, LinesEndWithTheConsoleLineEnd) {
   std::ostringstream err;
   Diagnostics diag(err);
   Console console{in, out, &diag};
-  write_console_line(console, "a");
-  write_console_items(console, {});
+  EXPECT_FALSE(write_console_line(console, "a"));
+  EXPECT_FALSE(write_console_items(console, {}));
   const std::string eol(kConsoleEol);
   EXPECT_EQ(out.str(), std::string("a").append(eol).append(" ").append(eol));
   EXPECT_EQ(err.str(), "");
 }
 
 // A caller who redirected the console must learn that the run failed: the first line that
-// cannot be written stops it with a fatal diagnostic naming standard output.
+// cannot be written is a fatal diagnostic naming standard output.
 TEST(Console, LineThatCannotBeWrittenIsFatal) {
   RefusingBuffer refusing;
   std::ostream out(&refusing);
@@ -38,7 +38,10 @@ TEST(Console, LineThatCannotBeWrittenIsFatal) {
   std::ostringstream err;
   Diagnostics diag(err);
   Console console{in, out, &diag};
-  EXPECT_THROW(write_console_line(console, "a prompt"), RunStopped);
+  const MaybeFatal failed = write_console_line(console, "a prompt");
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->kind, DiagKind::kWriteFailed);
+  EXPECT_EQ(failed->file, "standard output");
   EXPECT_EQ(err.str().rfind("dgsel: fatal (16): the file cannot be written: standard output", 0),
             0u)
       << err.str();

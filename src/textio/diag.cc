@@ -11,6 +11,7 @@ struct KindInfo {
 constexpr KindInfo kKinds[kDiagKindCount] = {
     {kWarning, "a byte that cannot belong to a number is read as the digit 0"},
     {kWarning, "a quoted value given for a number is ignored"},
+    {kWarning, "the report is written in place"},
     {kError, "an integer beyond 32 bits is replaced by the nearest 32-bit value"},
     {kError, "a real beyond the double range is replaced by the largest double"},
     {kError, "a non-zero real too small for a double is replaced by zero"},
@@ -51,6 +52,8 @@ void raise_status(Diagnostics& diag, int level) {
 
 }  // namespace
 
+int level_of(DiagKind kind) { return kKinds[static_cast<int>(kind)].level; }
+
 std::string shown_name(std::string_view name) {
   constexpr char kHex[] = "0123456789ABCDEF";
   std::string shown;
@@ -66,10 +69,11 @@ std::string shown_name(std::string_view name) {
   return shown;
 }
 
-void report(Diagnostics& diag, DiagKind kind, std::string_view file, std::string_view reason) {
+MaybeFatal report(Diagnostics& diag, DiagKind kind, std::string_view file,
+                  std::string_view reason) {
   const int index = static_cast<int>(kind);
   const KindInfo& info = kKinds[index];
-  if (info.level == kFatal) fatal(diag, kind, file, reason);
+  if (info.level == kFatal) return fatal(diag, kind, file, reason);
   const long long count = ++diag.counts[index];
   raise_status(diag, info.level);
   if (info.level != kWarning || count <= kWarningPrintLimit) {
@@ -78,30 +82,36 @@ void report(Diagnostics& diag, DiagKind kind, std::string_view file, std::string
   if (info.level == kError && count >= kErrorStopCount) {
     raise_status(diag, kFatal);
     print_line(diag, kFatal, "ten errors of one kind stop the run", info.what, {});
-    stop_run(diag);
+    return Fatal{kind, std::string(file), {}};
   }
+  return std::nullopt;
 }
 
-void fatal(Diagnostics& diag, DiagKind kind, std::string_view file, std::string_view reason) {
+Fatal fatal(Diagnostics& diag, DiagKind kind, std::string_view file, std::string_view reason) {
   const int index = static_cast<int>(kind);
   ++diag.counts[index];
   raise_status(diag, kFatal);
   print_line(diag, kFatal, kKinds[index].what, file, reason);
-  stop_run(diag);
+  return Fatal{kind, std::string(file), std::string(reason)};
 }
 
-void report_many(Diagnostics& diag, DiagKind kind, long long times, std::string_view file) {
+MaybeFatal report_many(Diagnostics& diag, DiagKind kind, long long times, std::string_view file) {
   const int index = static_cast<int>(kind);
   if (kKinds[index].level == kWarning) {
-    for (; times > 0 && diag.counts[index] < kWarningPrintLimit; --times) report(diag, kind, file);
+    for (; times > 0 && diag.counts[index] < kWarningPrintLimit; --times) {
+      (void)report(diag, kind, file);  // a warning is never fatal
+    }
     if (times > 0) diag.counts[index] += times;  // beyond the print limit: only counted
-    return;
+    return std::nullopt;
   }
-  // An error kind stops the run at its tenth, a fatal one at once.
-  for (; times > 0; --times) report(diag, kind, file);
+  // An error kind is fatal at its tenth, a fatal one at once.
+  for (; times > 0; --times) {
+    if (MaybeFatal stop = report(diag, kind, file)) return stop;
+  }
+  return std::nullopt;
 }
 
-void stop_run(Diagnostics& diag) {
+void finish_diagnostics(Diagnostics& diag) {
   for (int index = 0; index < kDiagKindCount; ++index) {
     const KindInfo& info = kKinds[index];
     const long long count = diag.counts[index];
@@ -112,7 +122,6 @@ void stop_run(Diagnostics& diag) {
       err.flush();
     }
   }
-  throw RunStopped{};
 }
 
 }  // namespace dgsel

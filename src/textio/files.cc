@@ -14,39 +14,39 @@ constexpr size_t kReadBlock = 1 << 20;
 
 }  // namespace
 
-std::string_view file_name(std::string_view field) {
-  const size_t last = field.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string_view() : field.substr(0, last + 1);
-}
+bool file_exists(std::string_view name) { return path_exists(std::string(name)); }
 
-bool file_exists(std::string_view field) { return path_exists(std::string(file_name(field))); }
-
-FileLineSource::FileLineSource(std::string_view field, Diagnostics& diag)
-    : name_(file_name(field)), diag_(diag) {
-  std::string reason;
-  fd_ = open_for_reading(name_, reason);
-  if (fd_ < 0) fatal(diag_, DiagKind::kOpenFailed, name_, reason);
-  buffer_.resize(kReadBlock);
-}
+FileLineSource::FileLineSource(std::string_view name, Diagnostics& diag)
+    : name_(name), diag_(diag), buffer_(kReadBlock) {}
 
 FileLineSource::~FileLineSource() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-void FileLineSource::close() {
+MaybeFatal FileLineSource::open() {
+  std::string reason;
+  fd_ = open_for_reading(name_, reason);
+  if (fd_ >= 0) return std::nullopt;
+  at_end_ = true;
+  return fatal(diag_, DiagKind::kOpenFailed, name_, reason);
+}
+
+MaybeFatal FileLineSource::close() {
   const int fd = fd_;
   fd_ = -1;
-  if (fd >= 0 && ::close(fd) != 0)
-    fatal(diag_, DiagKind::kCloseFailed, name_, std::strerror(errno));
+  if (fd >= 0 && ::close(fd) != 0) {
+    return fatal(diag_, DiagKind::kCloseFailed, name_, std::strerror(errno));
+  }
+  return std::nullopt;
 }
 
 bool FileLineSource::fill() {
-  if (at_end_) return false;
+  if (at_end_ || fd_ < 0) return false;
   ssize_t got;
   do {
     got = ::read(fd_, buffer_.data(), buffer_.size());
   } while (got < 0 && errno == EINTR);
-  if (got < 0) fatal(diag_, DiagKind::kReadFailed, name_, std::strerror(errno));
+  if (got < 0) throw ReadStopped{fatal(diag_, DiagKind::kReadFailed, name_, std::strerror(errno))};
   begin_ = 0;
   end_ = static_cast<size_t>(got);
   at_end_ = got == 0;
@@ -90,7 +90,7 @@ bool FileLineSource::next_line(std::string_view& line) {
 }
 
 void FileLineSource::too_long() {
-  fatal(diag_, DiagKind::kLineTooLong, name_, line_number_text(lines_ + 1));
+  throw ReadStopped{fatal(diag_, DiagKind::kLineTooLong, name_, line_number_text(lines_ + 1))};
 }
 
 namespace {
@@ -111,53 +111,75 @@ bool write_all(int fd, std::string_view content, int& error) {
   return true;
 }
 
-// A device, a FIFO or a link: the old way, cutting the file and writing into it.
-void write_in_place(const std::string& name, std::string_view content, Diagnostics& diag) {
+// The old way, cutting the file and writing into it: for a device, a FIFO or a link, and for a
+// file whose folder takes no temporary file.
+MaybeFatal write_in_place(const std::string& name, std::string_view content, Diagnostics& diag) {
   std::string reason;
   const int fd = open_for_writing(name, reason);
-  if (fd < 0) fatal(diag, DiagKind::kOpenFailed, name, reason);
+  if (fd < 0) return fatal(diag, DiagKind::kOpenFailed, name, reason);
   int error = 0;
   if (!write_all(fd, content, error)) {
     ::close(fd);
-    fatal(diag, DiagKind::kWriteFailed, name, std::strerror(error));
+    return fatal(diag, DiagKind::kWriteFailed, name, std::strerror(error));
   }
-  if (::close(fd) != 0) fatal(diag, DiagKind::kCloseFailed, name, std::strerror(errno));
+  if (::close(fd) != 0) return fatal(diag, DiagKind::kCloseFailed, name, std::strerror(errno));
+  return std::nullopt;
 }
 
-}  // namespace
+// A folder that the user may write to but not create or rename files in (read-only, or a
+// sticky shared folder holding another user's report): the report goes in place, as it did
+// before reports were replaced whole, after a warning that says why.
+MaybeFatal write_in_place_instead(const std::string& name, std::string_view content,
+                                  std::string_view reason, Diagnostics& diag) {
+  if (MaybeFatal stop = report(diag, DiagKind::kWrittenInPlace, name, reason)) return stop;
+  return write_in_place(name, content, diag);
+}
 
-void write_report_file(std::string_view field, std::string_view content, Diagnostics& diag) {
-  const std::string name(file_name(field));
-  if (!replaced_whole(name)) {
-    write_in_place(name, content, diag);
-    return;
-  }
+MaybeFatal replace_whole(const std::string& name, std::string_view content, Diagnostics& diag) {
   std::string temp;
   std::string reason;
-  const int fd = open_replacement(name, temp, reason);
-  if (fd < 0) fatal(diag, DiagKind::kOpenFailed, name, reason);
+  bool refused = false;
+  const int fd = open_replacement(name, temp, reason, refused);
+  if (fd < 0) {
+    if (!refused) return fatal(diag, DiagKind::kOpenFailed, name, reason);
+    return write_in_place_instead(name, content, reason, diag);
+  }
   // Every failure from here on removes the temporary file: the old report stays as it was,
   // and nothing else is left behind.
   int error = 0;
   if (!write_all(fd, content, error)) {
     ::close(fd);
     remove_file(temp);
-    fatal(diag, DiagKind::kWriteFailed, name, std::strerror(error));
+    return fatal(diag, DiagKind::kWriteFailed, name, std::strerror(error));
   }
   if (!sync_to_disk(fd, reason)) {
     ::close(fd);
     remove_file(temp);
-    fatal(diag, DiagKind::kWriteFailed, name, reason);
+    return fatal(diag, DiagKind::kWriteFailed, name, reason);
   }
   if (::close(fd) != 0) {
     const int close_error = errno;
     remove_file(temp);
-    fatal(diag, DiagKind::kCloseFailed, name, std::strerror(close_error));
+    return fatal(diag, DiagKind::kCloseFailed, name, std::strerror(close_error));
   }
-  if (!rename_over(temp, name, reason)) {
+  if (!rename_over(temp, name, reason, refused)) {
     remove_file(temp);
-    fatal(diag, DiagKind::kWriteFailed, name, reason);
+    if (!refused) return fatal(diag, DiagKind::kWriteFailed, name, reason);
+    return write_in_place_instead(name, content, reason, diag);
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+MaybeFatal write_report_file(std::string_view report_name, std::string_view content,
+                             Diagnostics& diag) {
+  const std::string name(report_name);
+  if (!replaced_whole(name)) return write_in_place(name, content, diag);
+  if (MaybeFatal stop = replace_whole(name, content, diag)) return stop;
+  // Runs killed while they wrote a report of this name left their temporary files beside it.
+  remove_stale_temporaries(name);
+  return std::nullopt;
 }
 
 }  // namespace dgsel

@@ -12,30 +12,36 @@
 
 namespace dgsel {
 
-// The name a file name field holds: its content without trailing blanks. Leading blanks and
-// every other byte belong to the name.
-std::string_view file_name(std::string_view field);
+// Every call takes a file's name as the bytes that name it: blanks belong to the name like
+// any other byte (a caller that keeps names in blank-padded fields trims them itself).
 
-// True when the field names an existing path (file, directory, device, FIFO; links
-// followed). An all-blank field names nothing.
-bool file_exists(std::string_view field);
+// True when `name` names an existing path (file, directory, device, FIFO; links followed).
+// The empty name names nothing.
+bool file_exists(std::string_view name);
 
-// The data file, opened by name for reading its lines from the first. A file that cannot be
-// opened or read is a fatal diagnostic naming it with the platform's reason, and so is a line
-// longer than kMaxLineBytes (naming its line number): memory stays bounded by about that much
-// and the read block whatever the file holds.
+// The data file, read line by line from the first. A file that cannot be read is a fatal
+// diagnostic naming it with the platform's reason, and so is a line longer than
+// kMaxLineBytes (naming its line number); both throw ReadStopped from next_line (see
+// source.h). Memory stays bounded by about that much and the read block whatever the file
+// holds.
 class FileLineSource : public LineSource {
  public:
-  FileLineSource(std::string_view field, Diagnostics& diag);
+  // The source of the file `name`, not yet open; takes its read buffer (std::bad_alloc when
+  // it cannot), so that nothing is open yet if that fails.
+  FileLineSource(std::string_view name, Diagnostics& diag);
   ~FileLineSource() override;
   FileLineSource(const FileLineSource&) = delete;
   FileLineSource& operator=(const FileLineSource&) = delete;
 
+  // Opens the file for reading. A file that cannot be opened is a fatal diagnostic naming it
+  // with the platform's reason, returned; the source then has no lines.
+  [[nodiscard]] MaybeFatal open();
+
   bool next_line(std::string_view& line) override;
   std::string_view name() const override { return name_; }
 
-  // Closes the file; a failing close is a fatal diagnostic.
-  void close() override;
+  // Closes the file; a failing close is a fatal diagnostic, returned.
+  [[nodiscard]] MaybeFatal close() override;
 
  private:
   bool fill();
@@ -52,14 +58,18 @@ class FileLineSource : public LineSource {
   int64_t lines_ = 0;  // lines handed out so far
 };
 
-// Creates or replaces the report file named by `field` with `content` (its lines already end
-// in CR LF): when this returns the file holds exactly `content`. A regular file (or a new
+// Creates or replaces the report file `name` with `content` (its lines already end in CR
+// LF): when this returns empty the file holds exactly `content`. A regular file (or a new
 // one) is replaced whole: `content` goes to a temporary file beside it, which is made
 // permanent and renamed over the name, so that any failure on the way leaves the old file as
-// it was. Other names (a device, a FIFO, a link) are written in place. A file that cannot be
-// opened, written or closed is a fatal diagnostic naming it with the platform's reason; no
-// temporary file is left behind.
-void write_report_file(std::string_view field, std::string_view content, Diagnostics& diag);
+// it was; the replaced report is a new file. Other names (a device, a FIFO, a link) are
+// written in place, and so is a file whose folder refuses the temporary file or the rename for
+// permission (a read-only folder, a sticky shared one), after a warning naming it with the
+// refused step's reason. A file that cannot be opened, written or closed is a fatal diagnostic
+// naming it with the platform's reason, returned; no temporary file is left behind, and those
+// that killed runs left beside the name are removed.
+[[nodiscard]] MaybeFatal write_report_file(std::string_view name, std::string_view content,
+                                           Diagnostics& diag);
 
 }  // namespace dgsel
 

@@ -4,12 +4,36 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#ifdef __linux__
+// While set, every allocation of at least this many bytes fails, as on a machine short of
+// memory: the data file's read block is refused.
+std::atomic<std::size_t> refuse_allocations_from{0};
+
+void* operator new(std::size_t size) {
+  const std::size_t refused = refuse_allocations_from.load();
+  if (refused != 0 && size >= refused) throw std::bad_alloc();
+  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+  throw std::bad_alloc();
+}
+// The compiler takes these for the library's own pair and sees malloc's memory freed by a
+// delete; here both sides are malloc's.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#pragma GCC diagnostic pop
+#endif
 
 namespace dgsel {
 namespace {
@@ -32,28 +56,45 @@ class Files : public ::testing::Test {
     std::ifstream in(path(name), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  // A 100-byte name field as the dialogue leaves it: the name, then blanks.
-  static std::string field(const std::string& name) {
-    return name + std::string(100 - name.size(), ' ');
-  }
+  // A source of the file, opened; the test fails when it cannot be.
+  static void open(FileLineSource& source) { ASSERT_FALSE(source.open()) << source.name(); }
 
   fs::path dir_;
 };
 
-TEST_F(Files, ExistenceTestTakesTheNameWithoutTrailingBlanks) {
+// Every byte of a name is the name's, blanks included: a caller that keeps names in padded
+// fields trims them itself.
+TEST_F(Files, ExistenceTestTakesTheNameAsGiven) {
   write("data.txt", "1\n");
   fs::create_directory(dir_ / "folder");
-  EXPECT_TRUE(file_exists(field(path("data.txt"))));
-  EXPECT_TRUE(file_exists(field(path("folder"))));
+  EXPECT_TRUE(file_exists(path("data.txt")));
+  EXPECT_TRUE(file_exists(path("folder")));
 #ifndef _WIN32
   ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
-  EXPECT_TRUE(file_exists(field(path("pipe"))));
+  EXPECT_TRUE(file_exists(path("pipe")));
 #endif
-  EXPECT_FALSE(file_exists(field(path("missing.txt"))));
-  EXPECT_FALSE(file_exists(std::string(100, ' ')));
-  EXPECT_FALSE(file_exists(field("  " + path("data.txt"))));  // leading blanks are kept
+  EXPECT_FALSE(file_exists(path("missing.txt")));
+  EXPECT_FALSE(file_exists(""));
+#ifndef _WIN32
+  // (Windows drops a name's trailing blanks itself.)
+  EXPECT_FALSE(file_exists(path("data.txt") + " "));
+#endif
+  EXPECT_FALSE(file_exists("  " + path("data.txt")));
   EXPECT_FALSE(file_exists(path("data.txt") + std::string(1, '\0') + "x"));
 }
+
+#ifndef _WIN32
+// A report named with a trailing blank is another file than the one without it: the name
+// given is the name used. (Windows drops trailing blanks of a name itself.)
+TEST_F(Files, ReportNameWithATrailingBlankIsItsOwnFile) {
+  write("r.txt", "old\r\n");
+  std::ostringstream err;
+  Diagnostics diag(err);
+  EXPECT_FALSE(write_report_file(path("r.txt "), "new\r\n", diag));
+  EXPECT_EQ(read("r.txt"), "old\r\n");
+  EXPECT_EQ(read("r.txt "), "new\r\n");
+}
+#endif
 
 TEST_F(Files, DataFileLinesEndAtLfDroppingOneCrBeforeIt) {
   const struct {
@@ -73,10 +114,11 @@ TEST_F(Files, DataFileLinesEndAtLfDroppingOneCrBeforeIt) {
     std::ostringstream err;
     Diagnostics diag(err);
     FileLineSource source(path("data.txt"), diag);
+    open(source);
     std::vector<std::string> got;
     std::string_view line;
     while (source.next_line(line)) got.emplace_back(line);
-    source.close();
+    EXPECT_FALSE(source.close()) << c.name;
     EXPECT_EQ(got, c.lines) << c.name;
     EXPECT_EQ(err.str(), "") << c.name;
   }
@@ -87,7 +129,8 @@ TEST_F(Files, LinesLongerThanTheReadBlockArriveWhole) {
   write("data.txt", "a\r\n" + long_line + "\r\nb\n" + long_line);
   std::ostringstream err;
   Diagnostics diag(err);
-  FileLineSource source(field(path("data.txt")), diag);
+  FileLineSource source(path("data.txt"), diag);
+  open(source);
   std::vector<std::string> got;
   std::string_view line;
   while (source.next_line(line)) got.emplace_back(line);
@@ -120,7 +163,8 @@ TEST_F(Files, LinesBeyondTheLimitAreFatal) {
       std::ostringstream err;
       Diagnostics diag(err);
       std::ifstream stream(path("data.txt"), std::ios::binary);
-      FileLineSource file(field(path("data.txt")), diag);
+      FileLineSource file(path("data.txt"), diag);
+      open(file);
       StreamLineSource console(stream, "standard input", diag);
       LineSource& source = from_stream ? static_cast<LineSource&>(console) : file;
       size_t lines = 0;
@@ -128,8 +172,10 @@ TEST_F(Files, LinesBeyondTheLimitAreFatal) {
       try {
         std::string_view line;
         while (source.next_line(line)) ++lines;
-      } catch (const RunStopped&) {
+      } catch (const ReadStopped& stop) {
         stopped = true;
+        EXPECT_EQ(stop.fatal.kind, DiagKind::kLineTooLong) << what;
+        EXPECT_EQ(stop.fatal.reason, "line " + std::to_string(c.lines_before_stop + 1)) << what;
       }
       EXPECT_EQ(stopped, c.stops) << what;
       EXPECT_EQ(lines, c.lines_before_stop) << what;
@@ -144,34 +190,68 @@ TEST_F(Files, LinesBeyondTheLimitAreFatal) {
   }
 }
 
+#ifdef __linux__
+std::size_t open_descriptors() {
+  return static_cast<std::size_t>(
+      std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+// No memory for the read block: nothing of the file stays open.
+TEST_F(Files, DataFileWithoutMemoryForItsBlockLeavesNoDescriptorOpen) {
+  write("data.txt", "1\n");
+  std::ostringstream err;
+  Diagnostics diag(err);
+  const std::size_t before = open_descriptors();
+  refuse_allocations_from = 1 << 20;
+  bool refused = false;
+  try {
+    FileLineSource source(path("data.txt"), diag);
+    (void)source.open();
+  } catch (const std::bad_alloc&) {
+    refused = true;
+  }
+  refuse_allocations_from = 0;
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(open_descriptors(), before);
+}
+#endif
+
 TEST_F(Files, DataFileThatCannotBeOpenedOrReadIsFatal) {
   fs::create_directory(dir_ / "folder");
   const struct {
     std::string name;
+    DiagKind kind;
     std::string diagnostic;
   } cases[] = {
-      {path("missing.txt"), "dgsel: fatal (16): the file cannot be opened: " + path("missing.txt") +
-                                ": No such file or directory\n"},
+      {path("missing.txt"), DiagKind::kOpenFailed,
+       "dgsel: fatal (16): the file cannot be opened: " + path("missing.txt") +
+           ": No such file or directory\n"},
 #ifdef _WIN32
       // Windows refuses to open a directory as a file.
-      {path("folder"),
+      {path("folder"), DiagKind::kOpenFailed,
        "dgsel: fatal (16): the file cannot be opened: " + path("folder") + ": Permission denied\n"},
 #else
-      {path("folder"),
+      {path("folder"), DiagKind::kReadFailed,
        "dgsel: fatal (16): the file cannot be read: " + path("folder") + ": Is a directory\n"},
 #endif
   };
   for (const auto& c : cases) {
     std::ostringstream err;
     Diagnostics diag(err);
-    try {
-      FileLineSource source(field(c.name), diag);
-      std::string_view line;
-      while (source.next_line(line)) {
+    FileLineSource source(c.name, diag);
+    MaybeFatal stop = source.open();
+    if (!stop) {
+      try {
+        std::string_view line;
+        while (source.next_line(line)) {
+        }
+      } catch (const ReadStopped& stopped) {
+        stop = stopped.fatal;
       }
-      ADD_FAILURE() << c.name << ": not stopped";
-    } catch (const RunStopped&) {
     }
+    ASSERT_TRUE(stop) << c.name << ": not stopped";
+    EXPECT_EQ(stop->kind, c.kind) << c.name;
+    EXPECT_EQ(stop->file, c.name);
     EXPECT_EQ(err.str(), c.diagnostic);
     EXPECT_EQ(diag.exit_status, kFatal);
   }
@@ -182,7 +262,7 @@ TEST_F(Files, ReportReplacesALongerFileEntirely) {
   std::ostringstream err;
   Diagnostics diag(err);
   const std::string report(2000, 'r');
-  write_report_file(field(path("out.txt")), report, diag);
+  EXPECT_FALSE(write_report_file(path("out.txt"), report, diag));
   EXPECT_EQ(read("out.txt"), report);
   EXPECT_EQ(err.str(), "");
 }
@@ -198,7 +278,7 @@ TEST_F(Files, ReportReplacesARegularFileByRenameKeepingItsMode) {
   ASSERT_EQ(stat(path("out.txt").c_str(), &before), 0);
   std::ostringstream err;
   Diagnostics diag(err);
-  write_report_file(field(path("out.txt")), "new report\r\n", diag);
+  EXPECT_FALSE(write_report_file(path("out.txt"), "new report\r\n", diag));
   EXPECT_EQ(read("out.txt"), "new report\r\n");
   struct stat after;
   ASSERT_EQ(stat(path("out.txt").c_str(), &after), 0);
@@ -212,7 +292,7 @@ TEST_F(Files, NewReportTakesTheModeOfANewFile) {
   const mode_t mask = umask(022);
   std::ostringstream err;
   Diagnostics diag(err);
-  write_report_file(field(path("out.txt")), "report\r\n", diag);
+  EXPECT_FALSE(write_report_file(path("out.txt"), "report\r\n", diag));
   umask(mask);
   struct stat info;
   ASSERT_EQ(stat(path("out.txt").c_str(), &info), 0);
@@ -225,11 +305,50 @@ TEST_F(Files, ReportThroughALinkIsWrittenInPlace) {
   fs::create_symlink("real.txt", dir_ / "out.txt");
   std::ostringstream err;
   Diagnostics diag(err);
-  write_report_file(field(path("out.txt")), "new\r\n", diag);
+  EXPECT_FALSE(write_report_file(path("out.txt"), "new\r\n", diag));
   EXPECT_TRUE(fs::is_symlink(dir_ / "out.txt"));
   EXPECT_EQ(read("real.txt"), "new\r\n");
 }
 #endif
+
+// Writing a report removes the temporary files that runs of that report's name left when they
+// were killed, and nothing else: not those of a process that still runs (this one), of
+// another name, or any other name that is not exactly one of them. Every name differs from
+// the others in more than letter case.
+TEST_F(Files, ReportRemovesTheTemporaryFilesOfRunsThatAreGone) {
+  const std::string gone = "7ffffff0";  // beyond every process number in use
+  char running[32];
+  std::snprintf(running, sizeof running, "%lx", static_cast<unsigned long>(getpid()));
+  const std::string temp = "out.txt.dgsel-";
+  const std::vector<std::string> removed = {temp + gone + "-1f.tmp", temp + gone + "-0.tmp"};
+  const std::vector<std::string> kept = {
+      temp + running + "-2.tmp",  // a running process's
+      "other.txt.dgsel-" + gone + "-3.tmp",
+      "xout.txt.dgsel-" + gone + "-4.tmp",
+      temp + gone + "-5.tmp.bak",
+      temp + gone + ".tmp",      // no tag
+      temp + "-6.tmp",           // no process
+      temp + gone + "-.tmp",     // an empty tag
+      temp + "7FFFFFF0-7.tmp",   // upper case
+      temp + "07ffffff0-8.tmp",  // a leading zero
+      temp + "100000000-9.tmp",  // beyond 32 bits
+      temp + "0-a.tmp",          // process 0
+      temp + gone + "-b.TMP",
+      temp + gone + "-c1234567890abcdef.tmp",  // a tag beyond 64 bits
+  };
+  write("out.txt", "old report\r\n");
+  for (const auto& name : removed) write(name, "killed\r\n");
+  for (const auto& name : kept) write(name, "kept\r\n");
+  fs::create_directory(dir_ / (temp + gone + "-d.tmp"));  // a folder of such a name
+  std::ostringstream err;
+  Diagnostics diag(err);
+  EXPECT_FALSE(write_report_file(path("out.txt"), "new report\r\n", diag));
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(read("out.txt"), "new report\r\n");
+  for (const auto& name : removed) EXPECT_FALSE(fs::exists(dir_ / name)) << name;
+  for (const auto& name : kept) EXPECT_EQ(read(name), "kept\r\n") << name;
+  EXPECT_TRUE(fs::is_directory(dir_ / (temp + gone + "-d.tmp")));
+}
 
 TEST_F(Files, ReportThatCannotBeWrittenIsFatal) {
   fs::create_directory(dir_ / "folder");
@@ -254,7 +373,9 @@ TEST_F(Files, ReportThatCannotBeWrittenIsFatal) {
   for (const auto& c : cases) {
     std::ostringstream err;
     Diagnostics diag(err);
-    EXPECT_THROW(write_report_file(field(c.name), "line\r\n", diag), RunStopped) << c.name;
+    const MaybeFatal failed = write_report_file(c.name, "line\r\n", diag);
+    ASSERT_TRUE(failed) << c.name;
+    EXPECT_EQ(failed->file, c.name);
     EXPECT_EQ(err.str(), c.diagnostic);
   }
 }

@@ -147,7 +147,9 @@ bool RecordReader::next_value(std::string_view& value) {
     return !value.empty();
   }
   for (;;) {
-    if (!skip_to_value_byte()) fatal(diag_, DiagKind::kEndOfInput, source_.name());
+    if (!skip_to_value_byte()) {
+      throw ReadStopped{fatal(diag_, DiagKind::kEndOfInput, source_.name())};
+    }
     const char c = line_[pos_];
     if (c == ',') {
       ++pos_;
@@ -184,12 +186,12 @@ bool RecordReader::next_value(std::string_view& value) {
 
 bool RecordReader::quoted_number(std::string_view value) {
   if (!is_quote(value[0])) return false;
-  report(diag_, DiagKind::kQuotedNumber, source_.name());
+  stop_if(report(diag_, DiagKind::kQuotedNumber, source_.name()));
   return true;
 }
 
 void RecordReader::report_bad_bytes(int64_t count) {
-  for (int64_t i = 0; i < count; ++i) report(diag_, DiagKind::kBadByte, source_.name());
+  for (int64_t i = 0; i < count; ++i) stop_if(report(diag_, DiagKind::kBadByte, source_.name()));
 }
 
 void RecordReader::text(char* field, int length) {
@@ -202,7 +204,7 @@ void RecordReader::integer(int32_t& item) {
   if (!next_value(value) || quoted_number(value)) return;
   const IntegerValue read = parse_integer(value);
   report_bad_bytes(read.bad_bytes);
-  if (read.out_of_range) report(diag_, DiagKind::kIntegerRange, source_.name());
+  if (read.out_of_range) stop_if(report(diag_, DiagKind::kIntegerRange, source_.name()));
   item = read.value;
 }
 
@@ -224,9 +226,11 @@ void RecordReader::real(double& item) {
   if (!next_value(value) || quoted_number(value)) return;
   const RealValue read = parse_real(value);
   report_bad_bytes(read.bad_bytes);
-  if (read.range == RealRange::kOverflow) report(diag_, DiagKind::kRealRange, source_.name());
+  if (read.range == RealRange::kOverflow) {
+    stop_if(report(diag_, DiagKind::kRealRange, source_.name()));
+  }
   if (read.range == RealRange::kUnderflow) {
-    report(diag_, DiagKind::kRealUnderflow, source_.name());
+    stop_if(report(diag_, DiagKind::kRealUnderflow, source_.name()));
   }
   item = read.value;
 }
@@ -242,7 +246,8 @@ void RecordReader::skip_reals(int64_t count) {
     const uint64_t copies = std::min(repeat_left_, static_cast<uint64_t>(count));
     if (!repeat_value_.empty()) {
       if (is_quote(repeat_value_[0])) {
-        report_many(diag_, DiagKind::kQuotedNumber, static_cast<long long>(copies), source_.name());
+        stop_if(report_many(diag_, DiagKind::kQuotedNumber, static_cast<long long>(copies),
+                            source_.name()));
       } else {
         const RealValue read = parse_real(repeat_value_);
         if (read.range != RealRange::kInRange) {
@@ -254,12 +259,17 @@ void RecordReader::skip_reals(int64_t count) {
         const auto bad = static_cast<uint64_t>(read.bad_bytes);
         const uint64_t warnings =
             bad == 0 || copies <= kWarningCountCap / bad ? bad * copies : kWarningCountCap;
-        report_many(diag_, DiagKind::kBadByte, static_cast<long long>(warnings), source_.name());
+        stop_if(report_many(diag_, DiagKind::kBadByte, static_cast<long long>(warnings),
+                            source_.name()));
       }
     }
     repeat_left_ -= copies;
     count -= static_cast<int64_t>(copies);
   }
+}
+
+void RecordReader::stop_if(MaybeFatal stop) {
+  if (stop) throw ReadStopped{std::move(*stop)};
 }
 
 std::string free_format_line(std::span<const OutItem> items) {

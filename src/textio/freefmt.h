@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "textio/diag.h"
 #include "textio/items.h"
@@ -24,11 +25,26 @@ namespace dgsel {
 // Each item call fills its item from the next value, or leaves it unchanged for a null value,
 // a quoted value given for a number (with a warning), or after a slash ended the read.
 // Malformed numbers are read as the rules say, with warnings and errors reported through
-// `diag`. When the source ends before an item has its value, the end-of-input diagnostic
-// stops the run. A read without items consumes no line.
+// `diag`. A read without items consumes no line.
+//
+// The item calls run inside reading(), which returns the fatal diagnostic that ended them:
+// the source ending before an item has its value, a failing or too long line of the source,
+// or the tenth error of one kind.
 class RecordReader {
  public:
   RecordReader(LineSource& source, Diagnostics& diag) : source_(source), diag_(diag) {}
+
+  // Runs `reads` (a callable that makes item calls of this reader) and returns empty, or the
+  // fatal diagnostic that ended them; the items filled before it keep their values.
+  template <typename Reads>
+  [[nodiscard]] MaybeFatal reading(Reads&& reads) {
+    try {
+      reads();
+    } catch (ReadStopped& stopped) {
+      return std::move(stopped.fatal);
+    }
+    return std::nullopt;
+  }
 
   // Starts a new read: its first value is looked for at the start of the next line.
   void begin();
@@ -65,6 +81,8 @@ class RecordReader {
   // A quoted value given for a number: reports it, and the item keeps its value.
   bool quoted_number(std::string_view value);
   void report_bad_bytes(int64_t count);
+  // A diagnostic that ends the read ends the item call (throws ReadStopped).
+  static void stop_if(MaybeFatal stop);
 
   LineSource& source_;
   Diagnostics& diag_;

@@ -417,17 +417,19 @@ const EndOfInputCase kEndOfInputCases[] = {
     {"after a null value", "1,,\n", {1, kIntegerBefore, kIntegerBefore}},
 };
 
-TEST(RecordReaderTest, EndOfInputStopsTheRun) {
+TEST(RecordReaderTest, EndOfInputEndsTheReadsWithItsFatalDiagnostic) {
   for (const EndOfInputCase& c : kEndOfInputCases) {
     Reading reading(c.input);
     std::vector<int32_t> items(c.expected.size(), kIntegerBefore);
-    reading.reader.begin();
-    EXPECT_THROW(
-        {
-          for (int32_t& item : items) reading.reader.integer(item);
-        },
-        RunStopped)
-        << c.name;
+    bool after_end = false;
+    const MaybeFatal stop = reading.reader.reading([&] {
+      reading.reader.begin();
+      for (int32_t& item : items) reading.reader.integer(item);
+      after_end = true;
+    });
+    ASSERT_TRUE(stop) << c.name;
+    EXPECT_FALSE(after_end) << c.name;
+    EXPECT_EQ(stop->kind, DiagKind::kEndOfInput) << c.name;
     EXPECT_EQ(items, c.expected) << c.name;
     EXPECT_EQ(reading.err.str(), diag_line(DiagKind::kEndOfInput)) << c.name;
     EXPECT_EQ(reading.diag.exit_status, kFatal) << c.name;
@@ -505,25 +507,25 @@ TEST(RecordReaderTest, SkippedRealsReadLikeThatManyReals) {
     Reading skipped(c.input);
     int32_t next_one = 0;
     int32_t next_skipped = 0;
-    bool stopped_one = false;
-    bool stopped_skipped = false;
-    try {
-      one_by_one.reader.begin();
-      double dropped = 0.0;
-      for (int64_t i = 0; i < c.count; ++i) one_by_one.reader.real(dropped);
-      one_by_one.reader.begin();
-      one_by_one.reader.integer(next_one);
-    } catch (const RunStopped&) {
-      stopped_one = true;
-    }
-    try {
-      skipped.reader.begin();
-      skipped.reader.skip_reals(c.count);
-      skipped.reader.begin();
-      skipped.reader.integer(next_skipped);
-    } catch (const RunStopped&) {
-      stopped_skipped = true;
-    }
+    const bool stopped_one = one_by_one.reader
+                                 .reading([&] {
+                                   one_by_one.reader.begin();
+                                   double dropped = 0.0;
+                                   for (int64_t i = 0; i < c.count; ++i) {
+                                     one_by_one.reader.real(dropped);
+                                   }
+                                   one_by_one.reader.begin();
+                                   one_by_one.reader.integer(next_one);
+                                 })
+                                 .has_value();
+    const bool stopped_skipped = skipped.reader
+                                     .reading([&] {
+                                       skipped.reader.begin();
+                                       skipped.reader.skip_reals(c.count);
+                                       skipped.reader.begin();
+                                       skipped.reader.integer(next_skipped);
+                                     })
+                                     .has_value();
     EXPECT_EQ(stopped_skipped, stopped_one) << c.name;
     EXPECT_EQ(next_skipped, next_one) << c.name;
     EXPECT_EQ(skipped.err.str(), one_by_one.err.str()) << c.name;

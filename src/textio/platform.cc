@@ -4,14 +4,18 @@
 #include <sys/stat.h>
 
 #ifndef _WIN32
+#include <dirent.h>
+#include <signal.h>
 #include <unistd.h>
 #endif
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #ifdef _WIN32
@@ -36,6 +40,11 @@ constexpr char kNulInName[] = "the name holds a NUL byte";
 // so a second attempt is already rare.
 constexpr unsigned kTemporaryNameAttempts = 100;
 
+// A temporary file's name is the report's name, then kTemporaryTag, the process number and a
+// tag in lower-case hexadecimal with a hyphen between, then kTemporaryEnd.
+constexpr std::string_view kTemporaryTag = ".dgsel-";
+constexpr std::string_view kTemporaryEnd = ".tmp";
+
 // A temporary name beside `name`: the name itself with a suffix, so that it lies in the same
 // folder (and file system) without the folder being taken apart, which on Windows would need
 // the Shift-JIS characters whose second byte is a backslash told apart from separators.
@@ -43,10 +52,59 @@ std::string temporary_name(const std::string& name, unsigned attempt) {
   const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
   const unsigned long long tag = static_cast<unsigned long long>(now) * 1000003ull + attempt;
   char suffix[64];
-  std::snprintf(suffix, sizeof suffix, ".dgsel-%lx-%llx.tmp",
-                static_cast<unsigned long>(process_id()), tag);
+  std::snprintf(suffix, sizeof suffix, "%.*s%lx-%llx%.*s", static_cast<int>(kTemporaryTag.size()),
+                kTemporaryTag.data(), static_cast<unsigned long>(process_id()), tag,
+                static_cast<int>(kTemporaryEnd.size()), kTemporaryEnd.data());
   return name + suffix;
 }
+
+// Takes `ascii` off the front of `text` when `text` begins with it.
+template <typename Char>
+bool take_text(std::basic_string_view<Char>& text, std::string_view ascii) {
+  if (text.size() < ascii.size()) return false;
+  for (size_t i = 0; i < ascii.size(); ++i) {
+    if (text[i] != static_cast<Char>(ascii[i])) return false;
+  }
+  text.remove_prefix(ascii.size());
+  return true;
+}
+
+// Takes a number off the front of `text` as temporary_name writes it: 1 to `most` lower-case
+// hexadecimal digits, without a leading 0 (but the number 0).
+template <typename Char>
+bool take_hex(std::basic_string_view<Char>& text, size_t most, unsigned long long& value) {
+  size_t digits = 0;
+  value = 0;
+  for (; digits < text.size() && digits <= most; ++digits) {
+    const Char c = text[digits];
+    const int digit = c >= '0' && c <= '9' ? c - '0' : (c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1);
+    if (digit < 0) break;
+    value = value * 16 + static_cast<unsigned>(digit);
+  }
+  if (digits == 0 || digits > most || (digits > 1 && text[0] == '0')) return false;
+  text.remove_prefix(digits);
+  return true;
+}
+
+// The process number in the name of a temporary file of `base` (a file name without its
+// folder), or 0 when `entry` is not exactly such a name.
+template <typename Char>
+unsigned long temporary_file_process(std::basic_string_view<Char> entry,
+                                     std::basic_string_view<Char> base) {
+  if (entry.substr(0, base.size()) != base) return 0;
+  entry.remove_prefix(base.size());
+  unsigned long long process = 0;
+  unsigned long long tag = 0;
+  // A process number fits 32 bits on both systems, a tag 64.
+  if (!take_text(entry, kTemporaryTag) || !take_hex(entry, 8, process) || !take_text(entry, "-") ||
+      !take_hex(entry, 16, tag) || !take_text(entry, kTemporaryEnd) || !entry.empty()) {
+    return 0;
+  }
+  return static_cast<unsigned long>(process);
+}
+
+// Creating a file (or renaming one) refused for permission, or on a read-only file system.
+bool refused_error(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
 #ifdef _WIN32
 
@@ -222,7 +280,9 @@ bool replaced_whole(const std::string& name) {
   return GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES && !path_exists(name);
 }
 
-int open_replacement(const std::string& name, std::string& temp, std::string& reason) {
+int open_replacement(const std::string& name, std::string& temp, std::string& reason,
+                     bool& refused) {
+  refused = false;
   if (path_exists(name)) {
     // Opened without cutting it, only to learn that it may be written.
     const int probe = open_file(name, _O_WRONLY, reason);
@@ -238,6 +298,7 @@ int open_replacement(const std::string& name, std::string& temp, std::string& re
     if (fd >= 0) return fd;
     if (errno != EEXIST) {
       reason = std::strerror(errno);
+      refused = refused_error(errno);
       return -1;
     }
   }
@@ -251,7 +312,9 @@ bool sync_to_disk(int fd, std::string& reason) {
   return false;
 }
 
-bool rename_over(const std::string& temp, const std::string& name, std::string& reason) {
+bool rename_over(const std::string& temp, const std::string& name, std::string& reason,
+                 bool& refused) {
+  refused = false;
   std::wstring wide_temp;
   std::wstring wide;
   if (!wide_name(temp, wide_temp, reason) || !wide_name(name, wide, reason)) return false;
@@ -259,7 +322,9 @@ bool rename_over(const std::string& temp, const std::string& name, std::string& 
                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return true;
   }
-  reason = system_reason(GetLastError());
+  const DWORD error = GetLastError();
+  reason = system_reason(error);
+  refused = error == ERROR_ACCESS_DENIED;
   return false;
 }
 
@@ -267,6 +332,45 @@ void remove_file(const std::string& name) {
   std::wstring wide;
   std::string reason;
   if (wide_name(name, wide, reason)) DeleteFileW(wide.c_str());
+}
+
+namespace {
+
+// True when no process of that number exists: opening it says the number is not a process's
+// (a process of another user, which cannot be opened, is still running).
+bool process_gone(unsigned long process) {
+  const HANDLE handle =
+      OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(process));
+  if (handle != nullptr) {
+    CloseHandle(handle);
+    return false;
+  }
+  return GetLastError() == ERROR_INVALID_PARAMETER;
+}
+
+}  // namespace
+
+void remove_stale_temporaries(const std::string& name) {
+  std::wstring wide;
+  std::string reason;
+  if (!wide_name(name, wide, reason) || wide.empty()) return;
+  // As UTF-16 the folder is told apart from the name without mistaking a Shift-JIS byte.
+  const size_t separator = wide.find_last_of(L"\\/:");
+  const std::wstring folder = separator == std::wstring::npos ? L"" : wide.substr(0, separator + 1);
+  const std::wstring base = wide.substr(folder.size());
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW((wide + L".dgsel-*.tmp").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const unsigned long process =
+        temporary_file_process(std::wstring_view(found.cFileName), std::wstring_view(base));
+    const bool plain_file =
+        (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+    if (process != 0 && plain_file && process_gone(process)) {
+      DeleteFileW((folder + found.cFileName).c_str());
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
 }
 
 #else
@@ -318,7 +422,9 @@ bool replaced_whole(const std::string& name) {
   return errno == ENOENT;
 }
 
-int open_replacement(const std::string& name, std::string& temp, std::string& reason) {
+int open_replacement(const std::string& name, std::string& temp, std::string& reason,
+                     bool& refused) {
+  refused = false;
   struct stat old;
   const bool exists = ::stat(name.c_str(), &old) == 0;
   if (exists) {
@@ -334,6 +440,7 @@ int open_replacement(const std::string& name, std::string& temp, std::string& re
     if (fd < 0) {
       if (errno == EEXIST) continue;
       reason = std::strerror(errno);
+      refused = refused_error(errno);
       return -1;
     }
     if (exists && ::fchmod(fd, old.st_mode & 07777) != 0) {
@@ -358,9 +465,12 @@ bool sync_to_disk(int fd, std::string& reason) {
   return false;
 }
 
-bool rename_over(const std::string& temp, const std::string& name, std::string& reason) {
+bool rename_over(const std::string& temp, const std::string& name, std::string& reason,
+                 bool& refused) {
+  refused = false;
   if (::rename(temp.c_str(), name.c_str()) != 0) {
     reason = std::strerror(errno);
+    refused = errno == EACCES || errno == EPERM;
     return false;
   }
   // The rename itself is made permanent by syncing the folder that holds the name. The new
@@ -377,6 +487,26 @@ bool rename_over(const std::string& temp, const std::string& name, std::string& 
 }
 
 void remove_file(const std::string& name) { ::unlink(name.c_str()); }
+
+void remove_stale_temporaries(const std::string& name) {
+  const size_t slash = name.rfind('/');
+  const std::string prefix = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+  const std::string base = name.substr(prefix.size());
+  DIR* const folder = ::opendir(prefix.empty() ? "." : prefix.c_str());
+  if (folder == nullptr) return;
+  while (const dirent* entry = ::readdir(folder)) {
+    const unsigned long process =
+        temporary_file_process(std::string_view(entry->d_name), std::string_view(base));
+    // Beyond the largest process number kill() would take the number for a process group.
+    if (process == 0 || process > static_cast<unsigned long>(INT_MAX)) continue;
+    const std::string path = prefix + entry->d_name;
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    // A process of another user that still runs answers EPERM: only ESRCH says it is gone.
+    if (::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH) ::unlink(path.c_str());
+  }
+  ::closedir(folder);
+}
 
 #endif
 

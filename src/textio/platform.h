@@ -45,14 +45,25 @@ bool replaced_whole(const std::string& name);
 // A descriptor open for writing a new temporary file beside `name`, its name in `temp`; or -1
 // with `reason` set. When `name` exists it must be open to writing (a read-only file stays
 // refused, with the reason opening it gives), and the new file takes its permission bits.
-int open_replacement(const std::string& name, std::string& temp, std::string& reason);
+// `refused` tells whether the folder refused the new file for permission or as read-only,
+// which leaves the name itself possibly open to writing in place.
+int open_replacement(const std::string& name, std::string& temp, std::string& reason,
+                     bool& refused);
 
 // Makes what was written through `fd` permanent on the disk; false with `reason` set.
 bool sync_to_disk(int fd, std::string& reason);
 
 // Renames `temp` over `name`, replacing it, and waits until the rename is on the disk; false
-// with `reason` set.
-bool rename_over(const std::string& temp, const std::string& name, std::string& reason);
+// with `reason` set. `refused` tells whether the system refused the rename for permission (as
+// a sticky shared folder does for another user's file).
+bool rename_over(const std::string& temp, const std::string& name, std::string& reason,
+                 bool& refused);
+
+// Removes the temporary files that replacing `name` left beside it in runs that were killed
+// on the way: files named as open_replacement names them, for that name, by a process that no
+// longer exists. Nothing else is touched, nor the file of a process still running; a folder
+// that cannot be listed or a file that cannot be removed is left as it is.
+void remove_stale_temporaries(const std::string& name);
 
 // Removes the file `name`, if it can.
 void remove_file(const std::string& name);

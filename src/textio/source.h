@@ -11,6 +11,14 @@
 
 namespace dgsel {
 
+// How a read that cannot go on ends: its fatal diagnostic is printed, and the reading code
+// unwinds to RecordReader::reading(), which returns `fatal` as the outcome of the reads it
+// ran. Sources and RecordReader's item calls throw it; nothing else does, and nothing outside
+// the reading of text sees it.
+struct ReadStopped {
+  Fatal fatal;
+};
+
 // A line is the bytes up to an LF; a CR directly before the LF is not part of it. A last line
 // without LF is still a line (and keeps a CR it ends with).
 class LineSource {
@@ -18,20 +26,22 @@ class LineSource {
   virtual ~LineSource() = default;
 
   // Sets `line` to the next line and returns true, or returns false at the end of input.
-  // The view stays valid until the next call. A failing read is reported as a fatal
-  // diagnostic (and so does not return).
+  // The view stays valid until the next call. A failing read is a fatal diagnostic: it
+  // throws ReadStopped.
   virtual bool next_line(std::string_view& line) = 0;
 
   // The name diagnostics give for this source.
   virtual std::string_view name() const = 0;
 
-  // Ends reading; a source that holds a file closes it (a failing close is fatal).
-  virtual void close() {}
+  // Ends reading; a source that holds a file closes it. A failing close is a fatal
+  // diagnostic, returned.
+  [[nodiscard]] virtual MaybeFatal close() { return std::nullopt; }
 };
 
 // Lines from a stream, one at a time, never reading past the line asked for: the console. A
 // line longer than kMaxLineBytes is a fatal diagnostic naming the source and the line number,
-// reached with no more than about that much in memory.
+// reached with no more than about that much in memory (it throws ReadStopped, as a failing
+// read does).
 class StreamLineSource : public LineSource {
  public:
   StreamLineSource(std::istream& in, std::string name, Diagnostics& diag)

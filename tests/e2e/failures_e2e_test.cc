@@ -43,6 +43,15 @@ TEST_F(Failures, DataChecksPrintTheirMessageAndExitZero) {
       {"0\n2\n1 1\n3 3 2 2\n1 1.1 1.04\n2 0.64 0.78\n3 0.6 1.25\n"
        "11 -9200890 0.7\n12 1.16 0.61\n13 0.81 0.75\n",
        lines({"解が制約を満たしません (数値誤差) !"})},
+      // A missing-value code in one EBV: trait 2, held at 0, is 1 in the others, so no shares
+      // meet the LP, and 1e-9 of the code balanced the solver's answer.
+      {"1\n2\n1 0\n3 1\n1 1 1\n2 2 1\n3 0 999999999\n",
+       lines({"解が制約を満たしません (数値誤差) !"})},
+      // An outlier of -1e8: the shares keep their bounds, but its share, a little below 0,
+      // is what balances the row of trait 2.
+      {"0\n2\n1 1\n3 3 1 2\n1 0.58 1.1\n2 0.53 0.7\n3 0.91 1.11\n"
+       "11 1 -1e8\n12 1.37 0.81\n13 1.46 1.4\n",
+       lines({"解が制約を満たしません (数値誤差) !"})},
   };
   for (const auto& c : cases) {
     for (const char* report : {"old.txt", "new.txt"}) {
@@ -101,6 +110,36 @@ TEST_F(Failures, ConsoleThatCannotBeWrittenIsFatal) {
     EXPECT_EQ(r.err.rfind("dgsel: fatal (16): the file cannot be written: standard output", 0), 0u)
         << c.name << ": " << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir_ / "new.txt")) << c.name;
+  }
+}
+
+// Standard input that cannot be read (closed, a directory, open for writing only) is a file
+// that cannot be read, reported at the first prompt with the system's reason, not the end of
+// the program.
+TEST_F(Failures, ConsoleThatCannotBeReadIsFatal) {
+  RunOptions closed;
+  closed.close_stdin = true;
+  RunOptions directory;
+  directory.stdin_path = "/";
+  RunOptions write_only;
+  write_only.stdin_write_only = true;
+  const struct {
+    const char* name;
+    const RunOptions& options;
+    const char* reason;  // on Linux
+  } cases[] = {{"closed", closed, "Bad file descriptor"},
+               {"a directory", directory, "Is a directory"},
+               {"open for writing only", write_only, "Bad file descriptor"}};
+  const std::string diagnostic = "dgsel: fatal (16): the file cannot be read: standard input: ";
+  for (const auto& c : cases) {
+    const RunOutcome r = run_dgsel(dir_.path(), "data.txt\nnew.txt\n", c.options);
+    EXPECT_EQ(r.out, kAskData) << c.name;
+    EXPECT_EQ(r.exit_status, 16) << c.name;
+    if (windows_program()) {
+      EXPECT_EQ(r.err.rfind(diagnostic, 0), 0u) << c.name << ": " << r.err;
+    } else {
+      EXPECT_EQ(r.err, diagnostic + c.reason + "\n") << c.name;
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #include "e2e/harness.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -109,7 +110,7 @@ RunOutcome run_program(const char* launcher, const char* program,
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
-    const int in = open(in_path.c_str(), O_RDONLY);
+    const int in = open(in_path.c_str(), options.stdin_write_only ? O_WRONLY : O_RDONLY);
     const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || out < 0 || err < 0 || chdir(dir.c_str()) != 0) _exit(127);
@@ -117,6 +118,7 @@ RunOutcome run_program(const char* launcher, const char* program,
     dup2(out, 1);
     dup2(err, 2);
     if (options.close_stdout) close(1);
+    if (options.close_stdin) close(0);
     if (options.file_size_limit >= 0) {
       // An ignored signal stays ignored across exec: the write fails instead.
       signal(SIGXFSZ, SIG_IGN);
@@ -124,6 +126,11 @@ RunOutcome run_program(const char* launcher, const char* program,
                          static_cast<rlim_t>(options.file_size_limit)};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
     }
+    if (options.group >= 0) {
+      const gid_t group = static_cast<gid_t>(options.group);
+      if (setgroups(1, &group) != 0 || setgid(group) != 0) _exit(127);
+    }
+    if (options.user >= 0 && setuid(static_cast<uid_t>(options.user)) != 0) _exit(127);
     execv(argv[0], const_cast<char* const*>(argv.data()));
     _exit(127);
   }

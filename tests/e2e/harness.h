@@ -26,11 +26,17 @@ struct RunOptions {
   std::string stdin_path;   // standard input from this file instead of the answers given
   std::string stdout_path;  // standard output to this file (e.g. /dev/full) instead of a pipe
   bool close_stdout = false;
+  bool close_stdin = false;
+  bool stdin_write_only = false;  // standard input open for writing only
   // A limit on the size of every file the run writes, with the signal for crossing it
   // ignored, so that a write beyond it fails as on a full disk; -1: none.
   long long file_size_limit = -1;
   // Asked every 100 microseconds while the run goes on; once it says true, the run is killed.
   std::function<bool()> kill_when;
+  // The user and the one group the run has (the harness must then run as root); -1: the
+  // harness's own.
+  int user = -1;
+  int group = -1;
 };
 
 // A fresh, empty directory that is removed with the object.

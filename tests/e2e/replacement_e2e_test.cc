@@ -1,7 +1,10 @@
 // Replacing an existing report: whatever stops the run while the new report is written (a full
-// disk, the run killed), the old report keeps every byte and no other file is left.
+// disk, the run killed), the old report keeps every byte and no other file is left. A folder
+// that takes no new file gets the report in place, with a warning; and what killed runs left
+// is removed by the next run.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -25,6 +28,22 @@ std::string data_file(int count) {
 }
 
 const std::string kAnswers = "data.txt\nout.txt\ny\n";
+
+// The report of a run on the data file in `dir`.
+std::string report_of_data(const ScratchDir& dir) {
+  EXPECT_EQ(run_dgsel(dir.path(), "data.txt\nexpected.txt\n").exit_status, 0);
+  const std::string report = read_file(dir / "expected.txt");
+  std::filesystem::remove(dir / "expected.txt");
+  return report;
+}
+
+ino_t inode_of(const std::filesystem::path& path) {
+  struct stat info {};
+  stat(path.c_str(), &info);
+  return info.st_ino;
+}
+
+const std::string kWrittenInPlace = "dgsel: warning (4): the report is written in place: ";
 
 // The disk fills while the new report is written: the write fails past 16384 bytes.
 TEST(ReportReplacement, FullDiskLeavesTheOldReport) {
@@ -97,6 +116,136 @@ TEST(ReportReplacement, KilledRunLeavesTheOldReportOrTheNewOne) {
     }
   }
   EXPECT_GT(killed_while_writing, 0);
+}
+
+// A folder that takes no new file while the report in it can still be written. Permissions do
+// not stop root, so for root the folder is a read-only view of itself with the report a
+// writable file mounted over its name; for other users it is a folder without write
+// permission.
+class FolderTakingNoNewFile {
+ public:
+  FolderTakingNoNewFile(const std::filesystem::path& folder, const std::filesystem::path& report,
+                        const std::filesystem::path& writable)
+      : folder_(folder), report_(report), root_(geteuid() == 0) {
+    if (!root_) {
+      made_ = chmod(folder.c_str(), 0555) == 0;
+      return;
+    }
+    write_file(writable, read_file(report));
+    made_ =
+        mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+        mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0 &&
+        mount(writable.c_str(), report.c_str(), nullptr, MS_BIND, nullptr) == 0;
+  }
+  ~FolderTakingNoNewFile() {
+    if (!root_) {
+      chmod(folder_.c_str(), 0755);
+      return;
+    }
+    umount2(report_.c_str(), MNT_DETACH);
+    umount2(folder_.c_str(), MNT_DETACH);
+  }
+  FolderTakingNoNewFile(const FolderTakingNoNewFile&) = delete;
+  FolderTakingNoNewFile& operator=(const FolderTakingNoNewFile&) = delete;
+
+  bool made() const { return made_; }
+  // Why the temporary file cannot be created there.
+  std::string reason() const {
+    return root_ && !windows_program() ? "Read-only file system" : "Permission denied";
+  }
+
+ private:
+  std::filesystem::path folder_;
+  std::filesystem::path report_;
+  bool root_;
+  bool made_ = false;
+};
+
+// A writable report in a folder that takes no temporary file: written in place after the
+// warning that says why (the creating of the temporary file), status 4.
+TEST(ReportReplacement, FolderThatTakesNoNewFileGetsTheReportInPlace) {
+  ScratchDir dir;
+  write_file(dir / "data.txt", data_file(300));
+  const std::string report = report_of_data(dir);
+  std::filesystem::create_directory(dir / "results");
+  write_file(dir / "results" / "out.txt", kOldReport);
+  const FolderTakingNoNewFile folder(dir / "results", dir / "results" / "out.txt",
+                                     dir / "writable.txt");
+  if (!folder.made()) GTEST_SKIP() << "no read-only folder can be made here";
+  const ino_t inode = inode_of(dir / "results" / "out.txt");
+  const RunOutcome r = run_dgsel(dir.path(), "data.txt\n'results/out.txt'\ny\n");
+  EXPECT_EQ(with_time_stamp_marked(r.out),
+            kAskData + kAskReport + kAskOverwrite + kTimeStamp + kCompleted);
+  EXPECT_EQ(r.err, kWrittenInPlace + "results/out.txt: " + folder.reason() + "\n");
+  EXPECT_EQ(r.exit_status, 4);
+  EXPECT_TRUE(read_file(dir / "results" / "out.txt") == report);
+  EXPECT_EQ(inode_of(dir / "results" / "out.txt"), inode) << "not written in place";
+  EXPECT_EQ(file_names(dir / "results"), std::set<std::string>{"out.txt"});
+}
+
+// A breeding office's common results folder: sticky and open to all, the report another
+// user's, writable by the group. The rename over another user's file is refused: the report
+// is written in place, keeping its owner, after the warning with the rename's reason.
+TEST(ReportReplacement, StickySharedFolderGetsAnotherUsersReportInPlace) {
+  if (geteuid() != 0) GTEST_SKIP() << "two users are needed, which only root can make up";
+  if (windows_program()) GTEST_SKIP() << "Wine runs for the user who owns its prefix only";
+  constexpr int kGroup = 40000;
+  constexpr int kOwner = 40001;
+  constexpr int kColleague = 40002;
+  ScratchDir dir;
+  write_file(dir / "data.txt", data_file(300));
+  const std::string report = report_of_data(dir);
+  const std::filesystem::path common = dir / "common";
+  std::filesystem::create_directory(common);
+  ASSERT_EQ(chmod(common.c_str(), 01777), 0);
+  write_file(common / "out.txt", kOldReport);
+  ASSERT_EQ(chown((common / "out.txt").c_str(), kOwner, kGroup), 0);
+  ASSERT_EQ(chmod((common / "out.txt").c_str(), 0664), 0);
+  const ino_t inode = inode_of(common / "out.txt");
+  RunOptions colleague;
+  colleague.user = kColleague;
+  colleague.group = kGroup;
+  const RunOutcome r = run_dgsel(dir.path(), "data.txt\n'common/out.txt'\ny\n", colleague);
+  EXPECT_EQ(with_time_stamp_marked(r.out),
+            kAskData + kAskReport + kAskOverwrite + kTimeStamp + kCompleted);
+  EXPECT_EQ(r.err, kWrittenInPlace + "common/out.txt: Operation not permitted\n");
+  EXPECT_EQ(r.exit_status, 4);
+  EXPECT_TRUE(read_file(common / "out.txt") == report);
+  struct stat info {};
+  ASSERT_EQ(stat((common / "out.txt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_ino, inode);
+  EXPECT_EQ(info.st_uid, static_cast<uid_t>(kOwner));
+  EXPECT_EQ(file_names(common), std::set<std::string>{"out.txt"});
+}
+
+// A run killed while it wrote its report leaves its temporary file; the next run that writes
+// a report of that name removes it, but not the temporary file of a run that is still going
+// (on Linux this test's own process stands for one).
+TEST(ReportReplacement, TheNextRunRemovesWhatAKilledRunLeft) {
+  ScratchDir dir;
+  write_file(dir / "data.txt", data_file(100000));
+  const std::set<std::string> report_only{"data.txt", "out.txt"};
+  const auto temporary_file_exists = [&] { return file_names(dir.path()) != report_only; };
+  bool left = false;
+  for (int attempt = 0; attempt < 50 && !left; ++attempt) {
+    write_file(dir / "out.txt", kOldReport);
+    RunOptions options;
+    options.kill_when = temporary_file_exists;
+    run_dgsel(dir.path(), kAnswers, options);
+    left = temporary_file_exists();
+  }
+  ASSERT_TRUE(left) << "no run was killed while it wrote";
+  std::set<std::string> expected = report_only;
+  if (!windows_program()) {
+    char running[64];
+    std::snprintf(running, sizeof running, "out.txt.dgsel-%lx-1.tmp",
+                  static_cast<unsigned long>(getpid()));
+    write_file(dir / running, "a run still writing\r\n");
+    expected.insert(running);
+  }
+  const RunOutcome r = run_dgsel(dir.path(), kAnswers);
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(file_names(dir.path()), expected);
 }
 
 }  // namespace

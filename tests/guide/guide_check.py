@@ -21,8 +21,14 @@ It also checks that the guide names every message the programs have: dgsel's con
 (the Shift-JIS constants of its sources) and the diagnostics' texts.
 
   guide_check.py GUIDE SOURCE_DIR DGSEL DGSEL_EXPLAIN
+
+With --contents it checks the rendered page instead: its table of contents leads to every
+chapter and section in order, and every link within the page has its target.
+
+  guide_check.py --contents GUIDE_HTML
 """
 
+import html.parser
 import os
 import re
 import shlex
@@ -211,8 +217,7 @@ def c_string(literal):
 def program_messages(source_dir):
     """dgsel's console texts: the Shift-JIS string constants of the sources that print them."""
     messages = []
-    for path in ["src/driver/datafile.cc", "src/driver/dialogue.cc", "src/driver/run.cc",
-                 "src/lp/simplx.cc", "src/lp/model.cc"]:
+    for path in ["src/driver/dialogue.cc", "src/driver/messages.cc", "src/driver/run.cc"]:
         with open(os.path.join(source_dir, path), encoding="utf-8") as f:
             source = f.read()
         for m in re.finditer(r"constexpr std::string_view (k\w+) =([^;]*);", source):
@@ -242,7 +247,73 @@ def check_messages(guide, source_dir):
             fail("the guide does not name the diagnostic: " + text)
 
 
+class PageLinks(html.parser.HTMLParser):
+    """The ids, headings and in-page links of a page, and the links of its contents."""
+
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.ids = []
+        self.headings = []  # (id, text) of every h2 and h3 outside the contents
+        self.links = []  # every href="#..." of the page
+        self.contents = []  # the targets the contents lead to, in order
+        self.in_contents = False
+        self.heading = None
+
+    def handle_starttag(self, tag, attrs):
+        attributes = dict(attrs)
+        if "id" in attributes:
+            self.ids.append(attributes["id"])
+        if tag == "nav" and "toc" in (attributes.get("class") or "").split():
+            self.in_contents = True
+        href = attributes.get("href") or ""
+        if tag == "a" and href.startswith("#"):
+            self.links.append(href[1:])
+            if self.in_contents:
+                self.contents.append(href[1:])
+        if tag in ("h2", "h3") and not self.in_contents:
+            self.heading = [attributes.get("id"), ""]
+
+    def handle_endtag(self, tag):
+        if tag == "nav":
+            self.in_contents = False
+        if tag in ("h2", "h3") and self.heading is not None:
+            self.headings.append(tuple(self.heading))
+            self.heading = None
+
+    def handle_data(self, data):
+        if self.heading is not None:
+            self.heading[1] += data
+
+
+def check_contents(page_path):
+    links = PageLinks()
+    with open(page_path, encoding="utf-8") as f:
+        links.feed(f.read())
+    if not links.contents:
+        fail("the page has no table of contents")
+    unnamed = [text for id_, text in links.headings if not id_]
+    if unnamed:
+        fail("headings without an id: %s" % unnamed)
+    repeated = sorted({i for i in links.ids if links.ids.count(i) > 1})
+    if repeated:
+        fail("ids given twice: %s" % repeated)
+    headings = [id_ for id_, _ in links.headings]
+    if links.contents != headings:
+        fail("the contents lead to %s, the headings are %s" % (links.contents, headings))
+    missing = sorted(set(links.links) - set(links.ids))
+    if missing:
+        fail("links to nothing on the page: %s" % ["#" + m for m in missing])
+
+
 def main():
+    if sys.argv[1] == "--contents":
+        check_contents(sys.argv[2])
+        for what in failures:
+            print("guide_check: " + what, file=sys.stderr)
+        if failures:
+            return 1
+        print("guide_check: the contents of %s lead to every heading" % sys.argv[2])
+        return 0
     guide_path, source_dir, dgsel, explain = sys.argv[1:5]
     with open(guide_path, encoding="utf-8") as f:
         guide = f.read()
