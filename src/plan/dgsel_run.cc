@@ -1,44 +1,11 @@
 #include "plan/dgsel_run.h"
 
-#include <sstream>
-
+#include "driver/messages.h"
 #include "driver/selection.h"
+#include "explain/explained_run.h"
 #include "explain/text.h"
-#include "textio/files.h"
 
 namespace dgsel {
-namespace {
-
-// dgsel's shared code prints its messages (Shift-JIS) on a console of its own; here they are
-// caught and handed on as text.
-struct CaughtMessages {
-  std::istringstream no_input;
-  std::ostringstream lines;
-  Console console;
-
-  explicit CaughtMessages(Diagnostics& diag) : console{no_input, lines, &diag} {}
-
-  std::string utf8() const { return console_lines_to_utf8(lines.str()); }
-};
-
-DgselOutcome outcome_of(SolveOutcome outcome) {
-  switch (outcome) {
-    case SolveOutcome::kOptimal:
-      return DgselOutcome::kSelected;
-    case SolveOutcome::kInfeasible:
-      return DgselOutcome::kInfeasible;
-    case SolveOutcome::kPhase1Limit:
-    case SolveOutcome::kPhase2Limit:
-      return DgselOutcome::kIterationLimit;
-    case SolveOutcome::kOverflow:
-      return DgselOutcome::kOverflow;
-    case SolveOutcome::kBrokenSolution:
-      break;
-  }
-  return DgselOutcome::kBroken;
-}
-
-}  // namespace
 
 DgselRun::DgselRun() = default;
 DgselRun::~DgselRun() = default;
@@ -62,41 +29,30 @@ int32_t DgselRun::columns() const {
   return p.ncand[0] + (p.lptype == 0 ? p.ncand[1] : 0);
 }
 
-bool read_dgsel_data(const std::string& data_file, DgselRun& run, std::string& message,
-                     Diagnostics& diag) {
-  run.tables =
-      needing_memory(diag, "the run's tables", [] { return std::make_unique<RunTables>(); });
-  const auto data = needing_memory(diag, "the data file's lines", [&] {
-    return std::make_unique<FileLineSource>(data_file, diag);
-  });
-  CaughtMessages caught(diag);
-  try {
-    read_selection_data(*data, *run.tables, caught.console, diag);
-  } catch (const RunStopped&) {
-    // A failed check prints its message; a fatal diagnostic prints nothing here.
-    if (diag.exit_status >= kFatal || caught.lines.str().empty()) throw;
-    message = caught.utf8();
-    return false;
-  }
-  return true;
+Outcome read_dgsel_data(const std::string& data_file, DgselRun& run, Diagnostics& diag) {
+  const Outcome outcome = new_run_tables(run.tables, diag);
+  return outcome.ok() ? read_data(data_file, *run.tables, diag) : outcome;
 }
 
-void solve_dgsel_selection(DgselRun& run, Diagnostics& diag) {
-  CaughtMessages caught(diag);
-  SolverStats stats;
-  SolverContext solver{caught.console, diag};
-  solver.stats = &stats;
-  solver.stop_on_failure = false;
-  solve_selection_lp(*run.tables, solver);
-  run.outcome = outcome_of(stats.outcome);
-  run.solver_message = caught.utf8();
-  if (run.outcome != DgselOutcome::kSelected) return;
+Outcome read_dgsel_data(LineSource& data, DgselRun& run, Diagnostics& diag) {
+  const Outcome outcome = new_run_tables(run.tables, diag);
+  return outcome.ok() ? read_data(data, *run.tables, diag) : outcome;
+}
+
+Outcome solve_dgsel_selection(DgselRun& run, Diagnostics& diag) {
+  const Outcome outcome = solve_selection_lp(*run.tables, diag);
+  if (outcome.kind == OutcomeKind::kFatal) return outcome;
+  run.selection = outcome.kind;
+  if (!outcome.ok()) return outcome;
 
   RunTables& tables = *run.tables;
   const RunParams& p = tables.params;
   const int32_t columns = run.columns();
-  run.share.assign(static_cast<size_t>(columns), 0.0);
-  run.marked.assign(static_cast<size_t>(columns), 0);
+  const MaybeFatal no_memory = with_memory(diag, "dgsel's selection", [&] {
+    run.share.assign(static_cast<size_t>(columns), 0.0);
+    run.marked.assign(static_cast<size_t>(columns), 0);
+  });
+  if (no_memory) return fatal_outcome(*no_memory);
   for (int g = 0; g < p.groups(); ++g) {
     const int32_t first = g == 0 ? 0 : p.ncand[0];
     for (int32_t i = 0; i < p.ncand[g]; ++i) run.share[first + i] = tables.lp.lpval[g][i];
@@ -105,6 +61,11 @@ void solve_dgsel_selection(DgselRun& run, Diagnostics& diag) {
   for (int g = 0; g < p.groups(); ++g) {
     for (int32_t i = 0; i < p.nsel[g]; ++i) run.marked[tables.candidates.ebvrow[g][i]] = 1;
   }
+  return outcome;
+}
+
+std::string dgsel_message(const Outcome& outcome) {
+  return console_lines_to_utf8(dgsel_console_text(outcome));
 }
 
 PlanProblem plan_problem(const DgselRun& run) {

@@ -29,7 +29,7 @@ using Clock = std::chrono::steady_clock;
 // An output file the command line asks for.
 struct Output {
   const char* option;
-  std::string name;  // as the file functions take it: without trailing blanks
+  std::string name;
 };
 
 std::vector<Output> outputs(const PlanOptions& options) {
@@ -37,7 +37,7 @@ std::vector<Output> outputs(const PlanOptions& options) {
   for (const auto& [option, field] :
        {std::pair{"--csv", &options.csv_file}, std::pair{"--json", &options.json_file},
         std::pair{"--html", &options.html_file}}) {
-    if (!field->empty()) all.push_back({option, std::string(file_name(*field))});
+    if (!field->empty()) all.push_back({option, *field});
   }
   return all;
 }
@@ -47,8 +47,8 @@ std::vector<Output> outputs(const PlanOptions& options) {
 // a refused run costs nothing and changes nothing.
 bool refused_output(const PlanOptions& options, std::ostream& err) {
   const std::vector<Output> all = outputs(options);
-  const std::string data(file_name(options.data_file));
-  const std::string plan(file_name(options.plan_file));
+  const std::string& data = options.data_file;
+  const std::string& plan = options.plan_file;
   for (size_t i = 0; i < all.size(); ++i) {
     const Output& o = all[i];
     std::string clash;
@@ -71,22 +71,34 @@ bool refused_output(const PlanOptions& options, std::ostream& err) {
   return false;
 }
 
+// Ends the run on a fatal diagnostic, which the step that met it has printed.
+struct Stopped {};
+
+void stop_on(MaybeFatal fatal) {
+  if (fatal) throw Stopped{};
+}
+
 // Writes to the console; a console that cannot be written is fatal, as in dgsel.
 void print(Console& console, std::string_view utf8) {
   console.out << utf8_for_console(utf8);
-  flush_console(console);
+  stop_on(flush_console(console));
 }
 
 // The plan file's text, its lines joined by LF.
 std::string plan_file_text(const std::string& name, Diagnostics& diag) {
   FileLineSource source(name, diag);
+  stop_on(source.open());
   std::string text;
-  std::string_view line;
-  while (source.next_line(line)) {
-    text += line;
-    text += '\n';
+  try {
+    std::string_view line;
+    while (source.next_line(line)) {
+      text += line;
+      text += '\n';
+    }
+  } catch (const ReadStopped&) {
+    throw Stopped{};
   }
-  source.close();
+  stop_on(source.close());
   return text;
 }
 
@@ -174,7 +186,7 @@ void write_outputs(const PlanOptions& options, const PlanResult& result, const P
     } else {
       content = render_plan_page(result, problem);
     }
-    write_report_file(o.name, content, diag);
+    stop_on(write_report_file(o.name, content, diag));
   }
 }
 
@@ -188,7 +200,7 @@ void nothing_written(const PlanOptions& options, std::string_view why, Diagnosti
 int plan(const PlanOptions& options, Console& console, Diagnostics& diag) {
   const auto start = Clock::now();
   PlanFile plan_file;
-  const std::string plan_name(file_name(options.plan_file));
+  const std::string& plan_name = options.plan_file;
   if (!plan_name.empty()) {
     std::string error;
     if (!parse_plan_file(plan_file_text(plan_name, diag), shown_name(plan_name), plan_file,
@@ -199,9 +211,10 @@ int plan(const PlanOptions& options, Console& console, Diagnostics& diag) {
   }
 
   DgselRun run;
-  std::string message;
-  if (!read_dgsel_data(options.data_file, run, message, diag)) {
-    print(console, message);
+  const Outcome read = read_dgsel_data(options.data_file, run, diag);
+  if (read.kind == OutcomeKind::kFatal) throw Stopped{};
+  if (!read.ok()) {
+    print(console, dgsel_message(read));
     nothing_written(options, "the data file fails a check", diag);
     return kExitDataFile;
   }
@@ -234,11 +247,12 @@ int plan(const PlanOptions& options, Console& console, Diagnostics& diag) {
     }
   }
 
-  solve_dgsel_selection(run, diag);
-  result.dgsel = run.outcome;
-  if (run.outcome == DgselOutcome::kOverflow) {
+  const Outcome solved = solve_dgsel_selection(run, diag);
+  if (solved.kind == OutcomeKind::kFatal) throw Stopped{};
+  result.dgsel = solved.kind;
+  if (solved.kind == OutcomeKind::kOverflow) {
     // A data check of dgsel's: its message alone.
-    print(console, run.solver_message);
+    print(console, dgsel_message(solved));
     nothing_written(options, "the values are too large", diag);
     return kExitDataFile;
   }
@@ -268,15 +282,13 @@ int run_plan(const PlanOptions& options, std::ostream& out, std::ostream& err) {
   std::istringstream no_input;
   Console console{no_input, out, &diag};
   int status = kExitFatal;
-  try {
+  (void)with_memory(diag, "the plan", [&] {
     try {
       status = plan(options, console, diag);
-      stop_run(diag);
-    } catch (const std::bad_alloc&) {
-      fatal(diag, DiagKind::kNoMemory, "the plan");
+    } catch (const Stopped&) {
     }
-  } catch (const RunStopped&) {
-  }
+  });
+  finish_diagnostics(diag);
   // Warnings and errors of the data file's numbers are on standard error; the status says
   // what became of the plan, unless a fatal diagnostic ended the run.
   return diag.exit_status >= kFatal ? kExitFatal : status;

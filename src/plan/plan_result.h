@@ -41,7 +41,7 @@ struct PlanResult {
   double seconds = 0.0;
 
   // dgsel's selection, as its report has it.
-  DgselOutcome dgsel = DgselOutcome::kSelected;
+  OutcomeKind dgsel = OutcomeKind::kDone;
   Choice marked;  // per column (empty unless dgsel selected)
   PlanFigures marked_figures;
   double lp_k = 0.0;  // the k of dgsel's LP shares (dgsel selected)
@@ -54,7 +54,7 @@ struct PlanResult {
   PlanSearch least;
 
   bool frontier_run() const { return !max_drift.has_value(); }
-  bool has_dgsel_selection() const { return dgsel == DgselOutcome::kSelected; }
+  bool has_dgsel_selection() const { return dgsel == OutcomeKind::kDone; }
 };
 
 // The plan's value of a candidate list for a group: the ids in a group that one choice has and

@@ -10,8 +10,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -20,6 +18,7 @@
 #include "plan/dgsel_run.h"
 #include "plan/model/plan_figures.h"
 #include "plan/model/plan_problem.h"
+#include "textio/source.h"
 #include "tools/datagen.h"
 
 namespace dgsel::testing {
@@ -32,28 +31,26 @@ struct LoadedRun {
   PlanProblem problem;
 };
 
-inline LoadedRun load_file(const std::string& path) {
+// Reads with `read` (a file's name or a source), then makes the problem.
+template <typename Data>
+LoadedRun load(Data&& data, const std::string& what) {
   LoadedRun loaded;
   std::ostringstream diagnostics;
   Diagnostics diag(diagnostics);
-  std::string message;
-  const bool read = read_dgsel_data(path, loaded.run, message, diag);
-  EXPECT_TRUE(read) << path << ": " << message << diagnostics.str();
-  if (read) loaded.problem = plan_problem(loaded.run);
+  const Outcome read = read_dgsel_data(data, loaded.run, diag);
+  EXPECT_TRUE(read.ok()) << what << ": " << dgsel_message(read) << diagnostics.str();
+  if (read.ok()) loaded.problem = plan_problem(loaded.run);
   return loaded;
 }
 
+inline LoadedRun load_file(const std::string& path) { return load(path, path); }
+
 inline LoadedRun load_text(const std::string& text) {
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() /
-      ("dgsel-plan-test-" + std::to_string(std::hash<std::string>{}(text)) + ".txt");
-  {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-  }
-  LoadedRun loaded = load_file(path.string());
-  std::filesystem::remove(path);
-  return loaded;
+  std::istringstream in(text);
+  std::ostringstream diagnostics;
+  Diagnostics diag(diagnostics);
+  StreamLineSource source(in, "data.txt", diag);
+  return load(static_cast<LineSource&>(source), "data.txt");
 }
 
 inline LoadedRun load_example(const std::string& name) {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
-#include <map>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -62,9 +62,8 @@ TEST(Plan, HelpNamesTheExitStatuses) {
   EXPECT_EQ(version.out.rfind("dgsel-plan ", 0), 0u) << version.out;
 }
 
-// An existing output is replaced only with --force (a name with a trailing blank is that same
-// file); an output that is the data file, the plan file or another output is refused. A
-// refused run reads and writes nothing.
+// An existing output is replaced only with --force; an output that is the data file, the plan
+// file or another output is refused. A refused run reads and writes nothing.
 TEST(Plan, OutputsNeedForceAndNeverReplaceTheInputs) {
   ScratchDir dir;
   write_file(dir / "data.txt", read_file(kExample1));
@@ -77,8 +76,8 @@ TEST(Plan, OutputsNeedForceAndNeverReplaceTheInputs) {
   const Case cases[] = {
       {{"data.txt", "--csv", "old.csv"},
        "dgsel-plan: old.csv exists; add --force to replace it (see dgsel-plan --help)\n"},
-      {{"data.txt", "--csv", "old.csv "},
-       "dgsel-plan: old.csv exists; add --force to replace it (see dgsel-plan --help)\n"},
+      {{"data.txt", "--csv", "./old.csv"},
+       "dgsel-plan: ./old.csv exists; add --force to replace it (see dgsel-plan --help)\n"},
       {{"data.txt", "--json", "data.txt", "--force"},
        "dgsel-plan: --json data.txt names the data file (see dgsel-plan --help)\n"},
       {{"data.txt", "--plan", "plan.toml", "--html", "./plan.toml", "--force"},
@@ -97,7 +96,8 @@ TEST(Plan, OutputsNeedForceAndNeverReplaceTheInputs) {
   EXPECT_EQ(read_file(dir / "old.csv"), "old\r\n");
   EXPECT_EQ(read_file(dir / "data.txt"), read_file(kExample1));
   EXPECT_FALSE(std::filesystem::exists(dir / "a.out"));
-  const RunOutcome forced = run_plan_program(dir.path(), {"data.txt", "--csv", "old.csv", "--force"});
+  const RunOutcome forced =
+      run_plan_program(dir.path(), {"data.txt", "--csv", "old.csv", "--force"});
   EXPECT_EQ(forced.exit_status, 0) << forced.err;
   EXPECT_NE(read_file(dir / "old.csv"), "old\r\n");
 }
@@ -212,8 +212,8 @@ TEST(Plan, CsvAndJsonDescribeTheSamePlan) {
   const nlohmann::json json = nlohmann::json::parse(read_file(dir / "p.json"));
   const CsvPlan csv = read_csv(read_file(dir / "p.csv"));
   EXPECT_EQ(csv.rows, 13u);
-  EXPECT_EQ(csv.header, (std::vector<std::string>{"group", "id", "selected", "形質1", "形質2",
-                                                  "形質3"}));
+  EXPECT_EQ(csv.header,
+            (std::vector<std::string>{"group", "id", "selected", "形質1", "形質2", "形質3"}));
   EXPECT_EQ(json["status"], "optimal");
   EXPECT_EQ(json["exit_status"], 0);
   for (const char* group : {"male", "female"}) {
@@ -231,8 +231,8 @@ TEST(Plan, CsvAndJsonDescribeTheSamePlan) {
   EXPECT_NEAR(json["k"].get<double>(), k, 1e-12);
   const double limit = json["max_drift"].get<double>();
   for (size_t t = 1; t < 3; ++t) {
-    const double drift = (response[t] - k * traits[t]["desired_gain"].get<double>()) /
-                         traits[t]["sd"].get<double>();
+    const double drift =
+        (response[t] - k * traits[t]["desired_gain"].get<double>()) / traits[t]["sd"].get<double>();
     EXPECT_NEAR(traits[t]["drift"].get<double>(), drift, 1e-12) << t;
     EXPECT_LE(std::fabs(drift), limit + 1e-6) << t;
   }
@@ -275,7 +275,8 @@ TEST(Plan, PlanFileNamesAndPinsReachTheOutputs) {
       dir.path(), {kExample0, "--plan", "plan.toml", "--max-drift", "0.2", "--csv", "p.csv"});
   ASSERT_EQ(r.exit_status, 0) << r.err;
   const std::string csv = read_file(dir / "p.csv");
-  EXPECT_EQ(csv.substr(0, csv.find('\r')), "\xef\xbb\xbfgroup,id,selected,枝肉重量,形質2,\"a,\"\"b\"\"\"");
+  EXPECT_EQ(csv.substr(0, csv.find('\r')),
+            "\xef\xbb\xbfgroup,id,selected,枝肉重量,形質2,\"a,\"\"b\"\"\"");
   EXPECT_NE(csv.find("\r\nfemale,2204,1,"), std::string::npos);
   EXPECT_NE(csv.find("\r\nmale,1104,0,"), std::string::npos);
 }

@@ -193,7 +193,7 @@ void animal_lines(const PlanResult& r, const PlanProblem& p, std::string& out) {
 void dgsel_lines(const PlanResult& r, std::string& out) {
   if (r.has_dgsel_selection()) return;
   std::string message =
-      r.dgsel == DgselOutcome::kInfeasible
+      r.dgsel == OutcomeKind::kInfeasible
           ? "dgsel: 希望の比を保つ LP解がないため (NO FEASIBLE SOLUTION), S印の個体はありません."
           : "dgsel: LP が解けなかったため, S印の個体はありません.";
   line(out, message);

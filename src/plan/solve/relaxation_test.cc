@@ -27,8 +27,7 @@ TEST(Relaxation, WithoutDriftItIsDgselsLp) {
     LoadedRun loaded = load_example(example);
     std::ostringstream diagnostics;
     Diagnostics diag(diagnostics);
-    solve_dgsel_selection(loaded.run, diag);
-    ASSERT_EQ(loaded.run.outcome, DgselOutcome::kSelected) << example;
+    ASSERT_TRUE(solve_dgsel_selection(loaded.run, diag).ok()) << example;
     const PlanProblem& p = loaded.problem;
     RelaxationSolver solver;
     const Relaxation r = solver.solve(build_milp(p, PlanGoal::kMostGain, 0.0, pinned_states(p)));
