@@ -1,5 +1,7 @@
 #include "plan/planfile/plan_file.h"
 
+#include "textio/diag.h"
+
 // The library reports a syntax error as a value rather than by throwing it.
 #define TOML_EXCEPTIONS 0
 #include <toml++/toml.h>
@@ -177,6 +179,99 @@ std::string group_word(std::string_view key) {
   return "candidates";
 }
 
+// The line of the first character that is not ASCII where TOML's syntax has no place for one:
+// outside quoted strings and comments, or in a multi-line string after a backslash that ends
+// a line (0: none). The library reads such a character as undefined behaviour (the version
+// Debian ships classifies some code points, U+3001 among them, by a table with holes), while
+// it is a syntax error anyway: a full-width comma or space that an input method typed. A
+// quote opens a string only where the library reads one: where a key or a value begins (at a
+// line's start, after '=', '[', '{', ',' or a key's '.'); elsewhere it is part of a stray
+// value, whose characters the library looks at one by one.
+int64_t stray_character_line(std::string_view text) {
+  enum class In { kSyntax, kComment, kBasic, kLiteral, kMultiBasic, kMultiLiteral };
+  In in = In::kSyntax;
+  int64_t line = 1;
+  char last = '\n';  // the last character of the syntax that was not a blank
+  auto run_of = [&](size_t at, char c) {
+    size_t n = 0;
+    while (at + n < text.size() && text[at + n] == c) ++n;
+    return n;
+  };
+  // A byte order mark may open the file.
+  const size_t start = text.starts_with("\xef\xbb\xbf") ? 3 : 0;
+  for (size_t i = start; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool ascii = static_cast<unsigned char>(c) < 0x80;
+    if (c == '\n') {
+      ++line;
+      if (in == In::kComment || in == In::kBasic || in == In::kLiteral) in = In::kSyntax;
+      if (in == In::kSyntax) last = '\n';
+      continue;
+    }
+    switch (in) {
+      case In::kSyntax: {
+        if (!ascii) return line;
+        const bool opens =
+            last == '\n' || last == '=' || last == '[' || last == '{' || last == ',' || last == '.';
+        if (c != ' ' && c != '\t' && c != '\r') last = c;
+        if (c == '#') {
+          in = In::kComment;
+        } else if ((c == '"' || c == '\'') && opens) {
+          const size_t n = run_of(i, c);
+          const bool multi = n >= 3;
+          in = c == '"' ? (multi ? In::kMultiBasic : In::kBasic)
+                        : (multi ? In::kMultiLiteral : In::kLiteral);
+          // An empty string ends where it opens.
+          if (n == 2) in = In::kSyntax;
+          i += multi ? 2 : n - 1;
+        }
+        break;
+      }
+      case In::kComment:
+        break;
+      case In::kBasic:
+        if (c == '\\') {
+          ++i;
+        } else if (c == '"') {
+          in = In::kSyntax;
+          last = c;
+        }
+        break;
+      case In::kLiteral:
+        if (c == '\'') {
+          in = In::kSyntax;
+          last = c;
+        }
+        break;
+      case In::kMultiBasic:
+      case In::kMultiLiteral: {
+        const char quote = in == In::kMultiBasic ? '"' : '\'';
+        if (in == In::kMultiBasic && c == '\\') {
+          // What follows the backslash, after any blanks and line ends, is looked at as
+          // white space.
+          size_t k = i + 1;
+          while (k < text.size() &&
+                 (text[k] == ' ' || text[k] == '\t' || text[k] == '\r' || text[k] == '\n')) {
+            if (text[k] == '\n') ++line;
+            ++k;
+          }
+          if (k < text.size() && static_cast<unsigned char>(text[k]) >= 0x80) return line;
+          i = k;  // the escaped character
+        } else if (c == quote) {
+          const size_t n = run_of(i, c);
+          if (n >= 3) {
+            in = In::kSyntax;
+            last = c;
+          }
+          i += n - 1;
+        }
+        break;
+      }
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::vector<std::string_view> plan_group_keys(int32_t lptype) {
@@ -187,10 +282,17 @@ std::vector<std::string_view> plan_group_keys(int32_t lptype) {
 bool parse_plan_file(std::string_view text, std::string_view name, PlanFile& plan,
                      std::string& error) {
   Reader reader(name, error);
+  if (const int64_t line = stray_character_line(text)) {
+    return reader.fail(line,
+                       "not a TOML file: a character that is not ASCII outside quotes (a "
+                       "full-width one from the input method?)");
+  }
   toml::parse_result parsed = toml::parse(text);
   if (!parsed) {
     const toml::parse_error& e = parsed.error();
-    return reader.fail(line_of(e.source()), "not a TOML file: " + std::string(e.description()));
+    // The library quotes the text it stumbled on, control bytes and all: shown as \xNN, they
+    // keep the mistake on one line and off the terminal's controls.
+    return reader.fail(line_of(e.source()), "not a TOML file: " + shown_name(e.description()));
   }
   plan = PlanFile{};
   for (auto&& [k, node] : parsed.table()) {

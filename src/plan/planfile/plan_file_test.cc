@@ -100,7 +100,28 @@ TEST(PlanFile, EveryMistakeIsOneLineNamingTheLine) {
        "plan.toml:2: keep.candidates: the data file has male and female groups (LP type 0)"},
       {"[traits.1\n", "plan.toml:1: not a TOML file: "},
       {"a = 1\na = 2\n", "plan.toml:2: not a TOML file: "},
+      // Japanese in every kind of string is text, whatever the lines it spans.
+      {"[traits.1]\nname = \"\"\"名\na\"\"\"\nunit = \'\'\'cm\n2\'\'\'\nat_least = \"\"\n",
+       "plan.toml:6: traits.1.at_least must be a number"},
       {"name = \"\xff\"\n", "plan.toml:1: not a TOML file: "},
+      // The library quotes what it saw: a line end in it stays on the one line.
+      {"[exclude]\nmale = [102, na\n']0n3@", "plan.toml:2: not a TOML file: "},
+      // Full-width characters where TOML has no place for them: outside quotes, or after a
+      // backslash that ends a line in a multi-line string.
+      {"[traits.2]\nat_least = 0、\n",
+       "plan.toml:2: not a TOML file: a character that is not ASCII outside quotes (a "
+       "full-width one from the input method?)"},
+      {"tdrt = 2+\"EHE\xef\xbb\xb8"
+       "EEe",
+       "plan.toml:1: not a TOML file: a character that is not "
+       "ASCII outside quotes (a full-width one from the input "
+       "method?)"},
+      {"[traits.2]\nat_least = 1.Α5\n",
+       "plan.toml:2: not a TOML file: a character that is not ASCII outside quotes (a "
+       "full-width one from the input method?)"},
+      {"[traits.1]\nname = \"\"\"a\\\n  \n  名\"\"\"\n",
+       "plan.toml:4: not a TOML file: a character that is not ASCII outside quotes (a "
+       "full-width one from the input method?)"},
   };
   for (const Row& row : rows) {
     const std::string got = mistake(row.text);
