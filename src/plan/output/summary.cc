@@ -72,8 +72,11 @@ void outcome_lines(const PlanResult& r, std::string& out) {
 void no_plan_lines(const PlanResult& r, std::string& out) {
   switch (r.outcome) {
     case PlanOutcome::kNoPlan:
-      line(out, "結果: 計画なし. 偏りの限度と計画ファイルの条件を満たし, 希望の向きに進む (k > 0)");
-      line(out, "選び方はありません.");
+      line(out, std::string("結果: 計画なし. ") +
+                    (r.max_drift ? "偏りの限度 " + drift_text(*r.max_drift) + " SD " : "") +
+                    (r.plan_file.empty() ? "" : "と計画ファイルの条件 ") +
+                    "を満たして希望の向きに進む");
+      line(out, "(k > 0) 選び方はありません.");
       break;
     case PlanOutcome::kNotFound:
       line(out, "結果: 時間内に計画が見つかりませんでした (ないとは証明されていません).");
@@ -140,8 +143,8 @@ std::string rule_text(const PlanResult& r, const PlanProblem& p, int32_t t) {
   } else {
     parts.push_back("比に従わない");
   }
-  if (rule.lower > -kNoBound) parts.push_back(figure5(rule.lower) + " 以上");
-  if (rule.upper < kNoBound) parts.push_back(figure5(rule.upper) + " 以下");
+  if (rule.lower > -kNoBound) parts.push_back(shortest_text(rule.lower) + " 以上");
+  if (rule.upper < kNoBound) parts.push_back(shortest_text(rule.upper) + " 以下");
   std::string text;
   for (const std::string& part : parts) text += (text.empty() ? "" : ", ") + part;
   return text;
