@@ -23,7 +23,7 @@ fi
 
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
-targets=(freefmt_fuzz fields_fuzz run_fuzz)
+targets=(freefmt_fuzz fields_fuzz run_fuzz plan_file_fuzz)
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DDGSEL_FUZZ=ON -DDGSEL_SANITIZE=ON -DDGSEL_TESTS=OFF -DDGSEL_WERROR=ON >/dev/null
@@ -42,7 +42,11 @@ run_target() {
   local corpora=("$scratch/$target" "fuzz/corpus/$target")
   [[ -d fuzz/regressions/$target ]] && corpora+=("fuzz/regressions/$target")
   local dict=()
-  [[ $target != fields_fuzz ]] && dict=(-dict=fuzz/values.dict)
+  case $target in
+    fields_fuzz) ;;
+    plan_file_fuzz) dict=(-dict=fuzz/plan_file.dict) ;;
+    *) dict=(-dict=fuzz/values.dict) ;;
+  esac
   "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$artifacts/" "${dict[@]}" "${corpora[@]}" >"$scratch/$target.log" 2>&1
 }
