@@ -120,7 +120,7 @@ if(WIN32)
           DESTINATION .)
 else()
   # Manual pages, compressed as Debian ships them: dgsel's by hand (it takes no options),
-  # dgsel-explain's from its --help by help2man.
+  # the companions' from their --help by help2man.
   find_program(DGSEL_HELP2MAN help2man)
   find_program(DGSEL_GZIP gzip REQUIRED)
   set(man_pages ${generated}/dgsel.1.gz)
@@ -130,32 +130,26 @@ else()
     COMMAND ${DGSEL_GZIP} -9nf ${generated}/dgsel.1
     DEPENDS ${docs}/dgsel.1
     VERBATIM)
-  # help2man runs the program, which a cross build cannot.
-  if(DGSEL_HELP2MAN AND NOT CMAKE_CROSSCOMPILING)
+  # The companions' pages from their --help by help2man, which runs the program (a cross
+  # build cannot), with the sections of docs/<program>.h2m.
+  function(dgsel_help2man_page program name)
     add_custom_command(
-      OUTPUT ${generated}/dgsel-explain.1.gz
-      COMMAND ${DGSEL_HELP2MAN} --no-info --section=1
-              "--name=explain what a desired-gains selection means"
-              --include=${docs}/dgsel-explain.h2m --output=${generated}/dgsel-explain.1
-              $<TARGET_FILE:dgsel-explain>
-      COMMAND ${DGSEL_GZIP} -9nf ${generated}/dgsel-explain.1
-      DEPENDS dgsel-explain ${docs}/dgsel-explain.h2m
+      OUTPUT ${generated}/${program}.1.gz
+      COMMAND ${DGSEL_HELP2MAN} --no-info --section=1 "--name=${name}"
+              --include=${docs}/${program}.h2m --output=${generated}/${program}.1
+              $<TARGET_FILE:${program}>
+      COMMAND ${DGSEL_GZIP} -9nf ${generated}/${program}.1
+      DEPENDS ${program} ${docs}/${program}.h2m
       VERBATIM)
-    list(APPEND man_pages ${generated}/dgsel-explain.1.gz)
+    set(man_pages ${man_pages} ${generated}/${program}.1.gz PARENT_SCOPE)
+  endfunction()
+  if(DGSEL_HELP2MAN AND NOT CMAKE_CROSSCOMPILING)
+    dgsel_help2man_page(dgsel-explain "explain what a desired-gains selection means")
     if(TARGET dgsel-plan)
-      add_custom_command(
-        OUTPUT ${generated}/dgsel-plan.1.gz
-        COMMAND ${DGSEL_HELP2MAN} --no-info --section=1
-                "--name=choose whole animals whose responses follow the desired gains"
-                --include=${docs}/dgsel-plan.h2m --output=${generated}/dgsel-plan.1
-                $<TARGET_FILE:dgsel-plan>
-        COMMAND ${DGSEL_GZIP} -9nf ${generated}/dgsel-plan.1
-        DEPENDS dgsel-plan ${docs}/dgsel-plan.h2m
-        VERBATIM)
-      list(APPEND man_pages ${generated}/dgsel-plan.1.gz)
+      dgsel_help2man_page(dgsel-plan "choose whole animals whose responses follow the desired gains")
     endif()
   else()
-    message(STATUS "no help2man, or a cross build: no manual page for dgsel-explain")
+    message(STATUS "no help2man, or a cross build: no manual pages for the companions")
   endif()
   add_custom_target(man_pages ALL DEPENDS ${man_pages})
   install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -71,6 +71,15 @@ RunOutcome run_dgsel(const std::filesystem::path& dir, std::string_view answers,
   return run_program(kLauncher, kProgram, {}, dir, answers, options);
 }
 
+std::string with_crlf(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
 RunOutcome run_explain(const std::filesystem::path& dir, const std::vector<std::string>& args,
                        const RunOptions& options) {
   return run_program(kLauncher, kExplainProgram, args, dir, "", options);
@@ -81,8 +90,8 @@ RunOutcome run_linux_explain(const std::filesystem::path& dir,
   return run_program("", kLinuxExplainProgram, args, dir, "", {});
 }
 
-RunOutcome run_plan_program(const std::filesystem::path& dir,
-                            const std::vector<std::string>& args, const RunOptions& options) {
+RunOutcome run_plan_program(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                            const RunOptions& options) {
   return run_program(kLauncher, kPlanProgram, args, dir, "", options);
 }
 

@@ -68,8 +68,8 @@ RunOutcome run_linux_explain(const std::filesystem::path& dir,
                              const std::vector<std::string>& args);
 
 // Runs dgsel-plan in `dir` with the arguments `args` and nothing on standard input.
-RunOutcome run_plan_program(const std::filesystem::path& dir,
-                            const std::vector<std::string>& args, const RunOptions& options = {});
+RunOutcome run_plan_program(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                            const RunOptions& options = {});
 
 // The same with the Linux dgsel-plan built beside the tests.
 RunOutcome run_linux_plan(const std::filesystem::path& dir, const std::vector<std::string>& args);
@@ -85,6 +85,9 @@ bool windows_program();
 
 // The console line end of the program under test: CR LF on Windows, LF on Linux.
 std::string_view console_eol();
+
+// The text with every LF made CR LF, as the Windows programs end their console lines.
+std::string with_crlf(std::string_view text);
 
 }  // namespace dgsel::testing
 

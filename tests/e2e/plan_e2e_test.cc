@@ -265,6 +265,18 @@ TEST(Plan, NoPlanNamesTheSmallestLimitThatHasOne) {
   EXPECT_LE(nlohmann::json::parse(read_file(dir / "q.json"))["max_drift"].get<double>(), 0.0438);
 }
 
+// A data file whose name is not UTF-8 (a Linux name is bytes) still gets a JSON document,
+// the name's stray byte as U+FFFD.
+TEST(Plan, JsonOfANameThatIsNotUtf8) {
+  if (windows_program()) GTEST_SKIP() << "a Windows name is code page 932 text";
+  ScratchDir dir;
+  write_file(dir / "d\xff.txt", read_file(kExample1));
+  const RunOutcome r = run_plan_program(dir.path(), {"d\xff.txt", "--json", "p.json"});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  const nlohmann::json json = nlohmann::json::parse(read_file(dir / "p.json"));
+  EXPECT_EQ(json["data_file"], "d\xef\xbf\xbd.txt");
+}
+
 // A plan file's names head the CSV's columns and its pins hold.
 TEST(Plan, PlanFileNamesAndPinsReachTheOutputs) {
   ScratchDir dir;
@@ -291,15 +303,6 @@ std::string without_time(std::string summary, const std::string& label, const st
     summary.erase(at + label.size(), digits + unit.size() - at - label.size());
   }
   return summary;
-}
-
-std::string with_crlf(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
 }
 
 // The program under test writes the Linux build's CSV byte for byte, and its summary in this

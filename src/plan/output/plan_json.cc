@@ -130,7 +130,8 @@ std::string render_plan_json(const PlanResult& result, const PlanProblem& proble
   const PlanSearch& least = result.frontier_run() ? result.frontier.least : result.least;
   json["smallest_max_drift"] = has_plan(least) ? number(least.value) : Json(nullptr);
   json["frontier"] = frontier_json(result);
-  return json.dump(2) + "\n";
+  // A file name need not be UTF-8 (Linux names are bytes): what is not shows as U+FFFD.
+  return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace dgsel

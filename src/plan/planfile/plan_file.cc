@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <optional>
@@ -17,6 +18,85 @@ namespace dgsel {
 namespace {
 
 constexpr std::string_view kTraitKeys = "name, unit, at_least, at_most and drift";
+
+// The library reads only ASCII here: the version Debian ships classifies some code points
+// (U+3001, the full-width comma, among them) by a table with holes, which is undefined
+// behaviour wherever it looks at a character one by one, in and out of strings. Every
+// character that is not ASCII reaches it as kMark and six hex digits (and kMark itself as two
+// of it), which TOML takes as text in any string and comment and refuses anywhere else, as it
+// does the character itself; the strings read are turned back.
+constexpr char kMark = '~';
+
+// The file as the library reads it; false (at `line`) when it is not UTF-8.
+bool ascii_text(std::string_view text, std::string& ascii, int64_t& line) {
+  // A byte order mark may open the file.
+  if (text.starts_with("\xef\xbb\xbf")) text.remove_prefix(3);
+  line = 1;
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    if (lead == '\n') ++line;
+    if (lead < 0x80) {
+      ascii += static_cast<char>(lead);
+      if (lead == kMark) ascii += kMark;
+      ++i;
+      continue;
+    }
+    const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || lead > 0xF4 || i + length > text.size()) return false;
+    char32_t c = lead & (0x3F >> (length - 1));
+    for (int k = 1; k < length; ++k) {
+      const unsigned char next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      c = (c << 6) | (next & 0x3F);
+    }
+    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < least[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%06X", static_cast<unsigned>(c));
+    ascii += kMark;
+    ascii += digits;
+    i += static_cast<size_t>(length);
+  }
+  return true;
+}
+
+// A text the library read, as the file has it.
+std::string original(std::string_view ascii) {
+  std::string text;
+  for (size_t i = 0; i < ascii.size(); ++i) {
+    if (ascii[i] != kMark) {
+      text += ascii[i];
+      continue;
+    }
+    if (i + 1 < ascii.size() && ascii[i + 1] == kMark) {
+      text += kMark;
+      ++i;
+      continue;
+    }
+    uint32_t c = 0;
+    const auto result =
+        std::from_chars(ascii.data() + i + 1, ascii.data() + std::min(ascii.size(), i + 7), c, 16);
+    if (result.ptr != ascii.data() + i + 7) {
+      text += kMark;
+      continue;
+    }
+    // Back to UTF-8.
+    if (c < 0x800) {
+      text += static_cast<char>(0xC0 | (c >> 6));
+    } else {
+      if (c < 0x10000) {
+        text += static_cast<char>(0xE0 | (c >> 12));
+      } else {
+        text += static_cast<char>(0xF0 | (c >> 18));
+        text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      }
+      text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    }
+    text += static_cast<char>(0x80 | (c & 0x3F));
+    i += 6;
+  }
+  return text;
+}
 
 // The line a node or key starts on (0 when the library does not know it).
 int64_t line_of(const toml::source_region& region) {
@@ -58,7 +138,7 @@ bool has_control_character(std::string_view text) {
 bool read_text(Reader& reader, const toml::node& node, const std::string& key, std::string& out) {
   const int64_t line = line_of(node.source());
   if (!node.is_string()) return reader.fail(line, key + " must be a string");
-  out = *node.value<std::string>();
+  out = original(*node.value<std::string>());
   if (has_control_character(out)) return reader.fail(line, key + " holds a control character");
   return true;
 }
@@ -83,7 +163,7 @@ std::optional<int32_t> trait_number(std::string_view key) {
 bool read_trait(Reader& reader, const toml::table& table, const std::string& prefix,
                 PlanTrait& trait) {
   for (auto&& [k, node] : table) {
-    const std::string key = prefix + "." + std::string(k.str());
+    const std::string key = prefix + "." + original(k.str());
     const std::string_view field = k.str();
     if (field == "name") {
       if (!read_text(reader, node, key, trait.name)) return false;
@@ -116,7 +196,7 @@ bool read_traits(Reader& reader, const toml::node& node, PlanFile& plan) {
     return reader.fail(line_of(node.source()), "traits must be a table: [traits.1], ...");
   }
   for (auto&& [k, value] : *table) {
-    const std::string key = "traits." + std::string(k.str());
+    const std::string key = "traits." + original(k.str());
     const std::optional<int32_t> number = trait_number(k.str());
     if (!number) {
       return reader.fail(line_of(k.source()), key + ": a trait is named by its number, 1 to " +
@@ -145,7 +225,7 @@ bool read_lists(Reader& reader, const toml::node& node, bool keep, PlanFile& pla
                            "candidates = [...]");
   }
   for (auto&& [k, value] : *table) {
-    const std::string key = side + "." + std::string(k.str());
+    const std::string key = side + "." + original(k.str());
     if (k.str() != "male" && k.str() != "female" && k.str() != "candidates") {
       return reader.unknown(line_of(k.source()), key, "a list is male, female or candidates");
     }
@@ -179,99 +259,6 @@ std::string group_word(std::string_view key) {
   return "candidates";
 }
 
-// The line of the first character that is not ASCII where TOML's syntax has no place for one:
-// outside quoted strings and comments, or in a multi-line string after a backslash that ends
-// a line (0: none). The library reads such a character as undefined behaviour (the version
-// Debian ships classifies some code points, U+3001 among them, by a table with holes), while
-// it is a syntax error anyway: a full-width comma or space that an input method typed. A
-// quote opens a string only where the library reads one: where a key or a value begins (at a
-// line's start, after '=', '[', '{', ',' or a key's '.'); elsewhere it is part of a stray
-// value, whose characters the library looks at one by one.
-int64_t stray_character_line(std::string_view text) {
-  enum class In { kSyntax, kComment, kBasic, kLiteral, kMultiBasic, kMultiLiteral };
-  In in = In::kSyntax;
-  int64_t line = 1;
-  char last = '\n';  // the last character of the syntax that was not a blank
-  auto run_of = [&](size_t at, char c) {
-    size_t n = 0;
-    while (at + n < text.size() && text[at + n] == c) ++n;
-    return n;
-  };
-  // A byte order mark may open the file.
-  const size_t start = text.starts_with("\xef\xbb\xbf") ? 3 : 0;
-  for (size_t i = start; i < text.size(); ++i) {
-    const char c = text[i];
-    const bool ascii = static_cast<unsigned char>(c) < 0x80;
-    if (c == '\n') {
-      ++line;
-      if (in == In::kComment || in == In::kBasic || in == In::kLiteral) in = In::kSyntax;
-      if (in == In::kSyntax) last = '\n';
-      continue;
-    }
-    switch (in) {
-      case In::kSyntax: {
-        if (!ascii) return line;
-        const bool opens =
-            last == '\n' || last == '=' || last == '[' || last == '{' || last == ',' || last == '.';
-        if (c != ' ' && c != '\t' && c != '\r') last = c;
-        if (c == '#') {
-          in = In::kComment;
-        } else if ((c == '"' || c == '\'') && opens) {
-          const size_t n = run_of(i, c);
-          const bool multi = n >= 3;
-          in = c == '"' ? (multi ? In::kMultiBasic : In::kBasic)
-                        : (multi ? In::kMultiLiteral : In::kLiteral);
-          // An empty string ends where it opens.
-          if (n == 2) in = In::kSyntax;
-          i += multi ? 2 : n - 1;
-        }
-        break;
-      }
-      case In::kComment:
-        break;
-      case In::kBasic:
-        if (c == '\\') {
-          ++i;
-        } else if (c == '"') {
-          in = In::kSyntax;
-          last = c;
-        }
-        break;
-      case In::kLiteral:
-        if (c == '\'') {
-          in = In::kSyntax;
-          last = c;
-        }
-        break;
-      case In::kMultiBasic:
-      case In::kMultiLiteral: {
-        const char quote = in == In::kMultiBasic ? '"' : '\'';
-        if (in == In::kMultiBasic && c == '\\') {
-          // What follows the backslash, after any blanks and line ends, is looked at as
-          // white space.
-          size_t k = i + 1;
-          while (k < text.size() &&
-                 (text[k] == ' ' || text[k] == '\t' || text[k] == '\r' || text[k] == '\n')) {
-            if (text[k] == '\n') ++line;
-            ++k;
-          }
-          if (k < text.size() && static_cast<unsigned char>(text[k]) >= 0x80) return line;
-          i = k;  // the escaped character
-        } else if (c == quote) {
-          const size_t n = run_of(i, c);
-          if (n >= 3) {
-            in = In::kSyntax;
-            last = c;
-          }
-          i += n - 1;
-        }
-        break;
-      }
-    }
-  }
-  return 0;
-}
-
 }  // namespace
 
 std::vector<std::string_view> plan_group_keys(int32_t lptype) {
@@ -282,17 +269,21 @@ std::vector<std::string_view> plan_group_keys(int32_t lptype) {
 bool parse_plan_file(std::string_view text, std::string_view name, PlanFile& plan,
                      std::string& error) {
   Reader reader(name, error);
-  if (const int64_t line = stray_character_line(text)) {
-    return reader.fail(line,
-                       "not a TOML file: a character that is not ASCII outside quotes (a "
-                       "full-width one from the input method?)");
-  }
-  toml::parse_result parsed = toml::parse(text);
+  std::string ascii;
+  int64_t line = 0;
+  if (!ascii_text(text, ascii, line)) return reader.fail(line, "not a TOML file: not UTF-8 text");
+  toml::parse_result parsed = toml::parse(ascii);
   if (!parsed) {
     const toml::parse_error& e = parsed.error();
     // The library quotes the text it stumbled on, control bytes and all: shown as \xNN, they
     // keep the mistake on one line and off the terminal's controls.
-    return reader.fail(line_of(e.source()), "not a TOML file: " + shown_name(e.description()));
+    std::string what = shown_name(original(e.description()));
+    if (what.find(std::string("'") + kMark + "'") != std::string::npos) {
+      what +=
+          " (a character that is not ASCII outside quotes: a full-width one from the input "
+          "method?)";
+    }
+    return reader.fail(line_of(e.source()), "not a TOML file: " + what);
   }
   plan = PlanFile{};
   for (auto&& [k, node] : parsed.table()) {
@@ -301,7 +292,7 @@ bool parse_plan_file(std::string_view text, std::string_view name, PlanFile& pla
     } else if (k.str() == "keep" || k.str() == "exclude") {
       if (!read_lists(reader, node, k.str() == "keep", plan)) return false;
     } else {
-      return reader.unknown(line_of(k.source()), k.str(),
+      return reader.unknown(line_of(k.source()), original(k.str()),
                             "a plan file has traits, keep and exclude");
     }
   }

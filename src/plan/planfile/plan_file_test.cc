@@ -103,25 +103,19 @@ TEST(PlanFile, EveryMistakeIsOneLineNamingTheLine) {
       // Japanese in every kind of string is text, whatever the lines it spans.
       {"[traits.1]\nname = \"\"\"名\na\"\"\"\nunit = \'\'\'cm\n2\'\'\'\nat_least = \"\"\n",
        "plan.toml:6: traits.1.at_least must be a number"},
-      {"name = \"\xff\"\n", "plan.toml:1: not a TOML file: "},
+      {"name = \"\xff\"\n", "plan.toml:1: not a TOML file: not UTF-8 text"},
       // The library quotes what it saw: a line end in it stays on the one line.
       {"[exclude]\nmale = [102, na\n']0n3@", "plan.toml:2: not a TOML file: "},
-      // Full-width characters where TOML has no place for them: outside quotes, or after a
-      // backslash that ends a line in a multi-line string.
-      {"[traits.2]\nat_least = 0、\n",
-       "plan.toml:2: not a TOML file: a character that is not ASCII outside quotes (a "
-       "full-width one from the input method?)"},
+      // Full-width characters where TOML has no place for them (the library would read them
+      // as undefined behaviour): after a value, in a stray one; and a file that is not UTF-8.
+      {"[traits.2]\nat_least = 0、\n", "plan.toml:2: not a TOML file: "},
       {"tdrt = 2+\"EHE\xef\xbb\xb8"
        "EEe",
-       "plan.toml:1: not a TOML file: a character that is not "
-       "ASCII outside quotes (a full-width one from the input "
-       "method?)"},
-      {"[traits.2]\nat_least = 1.Α5\n",
-       "plan.toml:2: not a TOML file: a character that is not ASCII outside quotes (a "
-       "full-width one from the input method?)"},
-      {"[traits.1]\nname = \"\"\"a\\\n  \n  名\"\"\"\n",
-       "plan.toml:4: not a TOML file: a character that is not ASCII outside quotes (a "
-       "full-width one from the input method?)"},
+       "plan.toml:1: not a TOML file: "},
+      {"leaits = {at_least =  2x\"ku7 ec='[ax\"leasБ[;;", "plan.toml:1: not a TOML file: "},
+      {"[traits.2]\nat_least = 1.Α5\n", "plan.toml:2: not a TOML file: "},
+      {"[traits.2]\nname = \"x\"\nunit = \"\xe3\x81\"\n",
+       "plan.toml:3: not a TOML file: not UTF-8 text"},
   };
   for (const Row& row : rows) {
     const std::string got = mistake(row.text);
@@ -135,6 +129,23 @@ TEST(PlanFile, EveryMistakeIsOneLineNamingTheLine) {
     }
     EXPECT_EQ(got.find('\n'), std::string::npos) << row.text;
   }
+}
+
+// Japanese reaches the names as it stands in the file, from every kind of string (a line end
+// after a backslash trimmed), escapes read, comments passed over, a '~' of its own kept.
+TEST(PlanFile, NamesInEveryKindOfString) {
+  PlanFile plan;
+  std::string error;
+  const std::string text =
+      "[traits.1]\nname = \"\"\"枝肉\\\n    重量~\"\"\"\nunit = '㎏'\n"
+      "[traits.2]\nname = '''ロース芯'''\nunit = \"cm\\u00B2\"\n"
+      "[\"traits\".3]  # 脂肪交雑、BMS\nname = \"脂肪交雑 ~000041\"\n";
+  ASSERT_TRUE(parse_plan_file(text, "plan.toml", plan, error)) << error;
+  EXPECT_EQ(plan.traits[0].name, "枝肉重量~");
+  EXPECT_EQ(plan.traits[0].unit, "㎏");
+  EXPECT_EQ(plan.traits[1].name, "ロース芯");
+  EXPECT_EQ(plan.traits[1].unit, "cm²");
+  EXPECT_EQ(plan.traits[2].name, "脂肪交雑 ~000041");
 }
 
 TEST(PlanFile, OneGroupTakesCandidates) {
