@@ -18,14 +18,16 @@
 //
 // Tables. The caller owns the RunTables and hands them to each step in turn: read, then
 // solve, then choose, then render. A step reads what the steps before it left and writes its
-// own part (see each call); nothing is kept between calls. After a step that did not end
-// with kDone, the tables hold what it got to and only the calls that say so may follow.
-// Memory is allocated when the tables are made (about 70 MB at the fixed capacities) and by
-// the solver for its work arrays; the steps' outcomes tell when it cannot be had.
+// own part (see each call). After a step that did not end with kDone, what it wrote is as
+// its call says and what the steps before it left stays valid (a failed solve leaves the data
+// read, for one), but the steps after it are not to be taken; reading data into the tables
+// again starts a new run. Memory is allocated when the tables are made (about 40 MB at the
+// fixed capacities) and by the solver for its work arrays; the steps' outcomes tell when it
+// cannot be had.
 //
-// Threads. The solver shares its sweeps among threads that live for one solve; a call
-// returns only when they are done. Distinct tables may be used on distinct threads at once
-// (each with its own Diagnostics); one RunTables is for one thread at a time.
+// State. The core keeps none of its own between calls: what a call uses is in the tables, the
+// Diagnostics and the arguments it is given. The solver shares its sweeps among threads that
+// live for one solve; a call returns only when they are done.
 //
 //   std::unique_ptr<RunTables> tables;
 //   Outcome outcome = new_run_tables(tables, diag);

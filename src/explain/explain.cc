@@ -6,12 +6,12 @@
 #include <utility>
 
 #include "driver/selection.h"
-#include "explain/csv.h"
+#include "explain/console/summary.h"
+#include "explain/csv/csv.h"
 #include "explain/explained_run.h"
-#include "explain/explanation.h"
-#include "explain/page.h"
-#include "explain/summary.h"
-#include "explain/text.h"
+#include "explain/figures/explanation.h"
+#include "explain/page/page.h"
+#include "explain/text/encoding.h"
 #include "textio/console.h"
 #include "textio/files.h"
 #include "textio/platform.h"

@@ -1,10 +1,11 @@
 #include "explain/explained_run.h"
 
 #include "driver/messages.h"
-#include "explain/analysis.h"
-#include "explain/diagnosis.h"
-#include "explain/index.h"
-#include "explain/text.h"
+#include "explain/figures/run_figures.h"
+#include "explain/figures/selection_index.h"
+#include "explain/figures/trait_spread.h"
+#include "explain/infeasible/diagnosis.h"
+#include "explain/text/encoding.h"
 #include "textio/console.h"
 
 namespace dgsel {
@@ -50,9 +51,10 @@ MaybeFatal find_figures(ExplainedRun& run, Diagnostics& diag) {
   RunTables& tables = *run.tables;
   const bool optimal = e.outcome == SolveOutcome::kOptimal;
   if (optimal) choose_all_selected(tables);
-  analyse_run(tables, e);
-  if (optimal) e.index = selection_index(tables, run.final_basis);
-  if (e.outcome == SolveOutcome::kInfeasible) return diagnose_infeasible(tables, e, diag);
+  const TraitSpreads spreads = trait_spreads(selection_input(tables));
+  find_run_figures(tables, spreads, e);
+  if (optimal) e.index = selection_index(tables, run.final_basis, spreads);
+  if (e.outcome == SolveOutcome::kInfeasible) return diagnose_infeasible(tables, spreads, e, diag);
   return std::nullopt;
 }
 

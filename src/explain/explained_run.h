@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "driver/selection.h"
-#include "explain/explanation.h"
+#include "explain/figures/explanation.h"
 #include "textio/diag.h"
 #include "textio/source.h"
 

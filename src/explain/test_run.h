@@ -13,7 +13,7 @@
 
 #include "driver/selection.h"
 #include "explain/explained_run.h"
-#include "explain/explanation.h"
+#include "explain/figures/explanation.h"
 #include "tools/datagen.h"
 
 namespace dgsel::testing {

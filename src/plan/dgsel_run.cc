@@ -2,8 +2,7 @@
 
 #include "driver/messages.h"
 #include "driver/selection.h"
-#include "explain/explained_run.h"
-#include "explain/text.h"
+#include "explain/text/encoding.h"
 
 namespace dgsel {
 
@@ -65,7 +64,12 @@ Outcome solve_dgsel_selection(DgselRun& run, Diagnostics& diag) {
 }
 
 std::string dgsel_message(const Outcome& outcome) {
-  return console_lines_to_utf8(dgsel_console_text(outcome));
+  std::string text;
+  for (const std::string& line : message_lines(outcome)) {
+    text += sjis_to_utf8(line);
+    text += '\n';
+  }
+  return text;
 }
 
 PlanProblem plan_problem(const DgselRun& run) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "explain/columns.h"
-#include "explain/text.h"
+#include "explain/text/encoding.h"
+#include "explain/text/number_text.h"
 #include "plan/dgsel_run.h"
 #include "plan/output/plan_csv.h"
 #include "plan/output/plan_json.h"

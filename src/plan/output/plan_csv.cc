@@ -1,6 +1,6 @@
 #include "plan/output/plan_csv.h"
 
-#include "explain/columns.h"
+#include "explain/text/number_text.h"
 #include "plan/output/plan_labels.h"
 
 namespace dgsel {

@@ -1,6 +1,6 @@
 #include "plan/output/plan_labels.h"
 
-#include "explain/labels.h"
+#include "explain/text/labels.h"
 #include "plan/planfile/plan_file.h"
 
 namespace dgsel {
@@ -15,11 +15,6 @@ std::string trait_label(const PlanResult& result, int32_t trait) {
   std::string text = trait_name_of(result, trait);
   if (!label.unit.empty()) text += " (" + label.unit + ")";
   return text;
-}
-
-std::string group_word(int32_t lptype, int32_t group) {
-  if (lptype != 0) return "";
-  return group == 0 ? "雄" : "雌";
 }
 
 std::string_view group_key(int32_t lptype, int32_t group) { return plan_group_keys(lptype)[group]; }

@@ -18,9 +18,6 @@ std::string trait_label(const PlanResult& result, int32_t trait);
 // The name alone (the plan file's, else "形質N").
 std::string trait_name_of(const PlanResult& result, int32_t trait);
 
-// "雄" and "雌" for LP type 0's groups, "" for LP type 1's one group.
-std::string group_word(int32_t lptype, int32_t group);
-
 // The group's key in the plan file and the CSV: "male", "female", "candidates".
 std::string_view group_key(int32_t lptype, int32_t group);
 

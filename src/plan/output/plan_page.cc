@@ -5,8 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "explain/html.h"
-#include "explain/svg.h"
+#include "explain/page/html.h"
+#include "explain/page/svg.h"
+#include "explain/text/labels.h"
+#include "explain/text/number_text.h"
 #include "plan/output/plan_labels.h"
 
 namespace dgsel {

@@ -4,7 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "explain/columns.h"
+#include "explain/console/columns.h"
+#include "explain/text/number_text.h"
 #include "plan/output/plan_labels.h"
 
 namespace dgsel {

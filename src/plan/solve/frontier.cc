@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "explain/columns.h"
+#include "explain/text/number_text.h"
 
 namespace dgsel {
 namespace {

@@ -10,8 +10,8 @@
 #include <unistd.h>
 #endif
 
-#include "explain/columns.h"
-#include "explain/text.h"
+#include "explain/text/encoding.h"
+#include "explain/text/number_text.h"
 
 namespace dgsel {
 

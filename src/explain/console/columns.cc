@@ -1,0 +1,69 @@
+#include "explain/console/columns.h"
+
+#include <algorithm>
+
+namespace dgsel {
+namespace {
+
+constexpr std::string_view kColumnGap = "  ";
+
+// The East Asian wide and full-width blocks: Hangul Jamo, CJK punctuation, kana, CJK
+// ideographs, Yi, Hangul syllables, compatibility ideographs and forms, full-width forms.
+constexpr char32_t kWideBlocks[][2] = {{0x1100, 0x115F}, {0x2E80, 0x303E}, {0x3041, 0x33FF},
+                                       {0x3400, 0x4DBF}, {0x4E00, 0x9FFF}, {0xA000, 0xA4CF},
+                                       {0xAC00, 0xD7A3}, {0xF900, 0xFAFF}, {0xFE30, 0xFE4F},
+                                       {0xFF00, 0xFF60}, {0xFFE0, 0xFFE6}, {0x20000, 0x3FFFD}};
+
+bool is_wide(char32_t c) {
+  return std::any_of(std::begin(kWideBlocks), std::end(kWideBlocks),
+                     [c](const auto& block) { return c >= block[0] && c <= block[1]; });
+}
+
+void pad_left(std::string& out, std::string_view text, int32_t width) {
+  out.append(static_cast<size_t>(std::max(0, width - display_width(text))), ' ');
+  out += text;
+}
+
+}  // namespace
+
+int32_t display_width(std::string_view utf8) {
+  int32_t width = 0;
+  size_t i = 0;
+  while (i < utf8.size()) {
+    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    const int32_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    for (int32_t k = 1; k < length && i + k < utf8.size(); ++k) {
+      c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    }
+    width += is_wide(c) ? 2 : 1;
+    i += static_cast<size_t>(length);
+  }
+  return width;
+}
+
+std::string render_columns(const std::vector<TextColumn>& columns) {
+  std::vector<int32_t> widths;
+  size_t rows = 0;
+  for (const TextColumn& column : columns) {
+    int32_t width = display_width(column.header);
+    for (const std::string& cell : column.cells) width = std::max(width, display_width(cell));
+    widths.push_back(width);
+    rows = std::max(rows, column.cells.size());
+  }
+  std::string out;
+  for (size_t row = 0; row <= rows; ++row) {
+    for (size_t c = 0; c < columns.size(); ++c) {
+      out += c == 0 ? " " : kColumnGap;
+      const std::vector<std::string>& cells = columns[c].cells;
+      const std::string_view text = row == 0              ? std::string_view(columns[c].header)
+                                    : row <= cells.size() ? std::string_view(cells[row - 1])
+                                                          : std::string_view();
+      pad_left(out, text, widths[c]);
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace dgsel

@@ -1,0 +1,121 @@
+#include "explain/csv/csv.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/selection.h"
+#include "run_tables.h"
+
+namespace dgsel {
+namespace {
+
+// The fields of a CSV text, line by line.
+std::vector<std::vector<std::string>> fields_of(const std::string& csv) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream in(csv);
+  std::string line;
+  while (std::getline(in, line)) {
+    EXPECT_TRUE(!line.empty() && line.back() == '\r') << line;
+    line.pop_back();
+    std::vector<std::string> row;
+    std::string field;
+    std::istringstream fields(line);
+    while (std::getline(fields, field, ',')) row.push_back(field);
+    if (!line.empty() && line.back() == ',') row.emplace_back();
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+double read_double(const std::string& text) {
+  double value = 0.0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  EXPECT_EQ(result.ptr, text.data() + text.size()) << text;
+  return value;
+}
+
+// Every candidate in list order with its own share (the same double), mark and EBVs.
+TEST(Csv, OneLinePerCandidateInListOrderReadingBackTheSameDoubles) {
+  const auto tables = testing::read_tables(
+      "0\n2\n1 0\n3 4 1 2\n"
+      "1 3 1\n2 2.5 0\n3 1 -1\n"
+      "11 4 -1\n12 3 0\n13 2 1\n14 1 0.1\n",
+      true);
+  Explanation explanation;
+  const auto rows = fields_of(render_csv(*tables, explanation));
+  ASSERT_EQ(rows.size(), 1u + 3 + 4);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"group", "rank", "id", "share", "selected", "index",
+                                               "ebv1", "ebv2"}));
+  const RunParams& p = tables->params;
+  size_t row = 1;
+  for (int g = 0; g < 2; ++g) {
+    for (int32_t i = 0; i < p.ncand[g]; ++i, ++row) {
+      const auto& f = rows[row];
+      ASSERT_EQ(f.size(), 8u) << row;
+      EXPECT_EQ(f[0], std::to_string(g + 1));
+      EXPECT_EQ(f[1], std::to_string(i + 1));
+      EXPECT_EQ(f[2], std::to_string(tables->candidates.idno[g][i]));
+      EXPECT_EQ(read_double(f[3]), tables->lp.lpval[g][i]) << row;
+      EXPECT_EQ(f[4], i < p.nsel[g] ? "1" : "0");
+      EXPECT_EQ(f[5], "");  // no index without duals
+      const double* ebv = &tables->candidates.ebv[tables->candidates.ebvrow[g][i] * kMaxTraits];
+      EXPECT_EQ(read_double(f[6]), ebv[0]);
+      EXPECT_EQ(read_double(f[7]), ebv[1]);
+    }
+  }
+}
+
+// A run whose solve failed has no lists: the candidates in data-file order, each with its own
+// EBVs (group 2's rows after group 1's), no share and none selected, whatever the solver left.
+TEST(Csv, UnsolvedRunKeepsTheDataFileOrder) {
+  const auto tables =
+      testing::read_tables("0\n2\n1 0\n2 3 1 1\n7 1 1\n5 2 1\n9 3 1\n8 4 1\n6 5 1\n", false);
+  tables->lp.lpval[0][0] = 0.75;  // left by the failed solve
+  Explanation explanation;
+  explanation.outcome = SolveOutcome::kInfeasible;
+  const auto rows = fields_of(render_csv(*tables, explanation));
+  const std::vector<std::vector<std::string>> expected = {
+      {"1", "1", "7", "", "0", "", "1", "1"}, {"1", "2", "5", "", "0", "", "2", "1"},
+      {"2", "1", "9", "", "0", "", "3", "1"}, {"2", "2", "8", "", "0", "", "4", "1"},
+      {"2", "3", "6", "", "0", "", "5", "1"},
+  };
+  ASSERT_EQ(rows.size(), 1 + expected.size());
+  for (size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(rows[k + 1], expected[k]) << k;
+}
+
+// Shares, index values and EBVs that no short decimal holds read back bit for bit.
+TEST(Csv, AwkwardDoublesReadBackTheSame) {
+  const auto tables = testing::blank_tables(1, 2, {4, 0}, {1, 0});
+  const double awkward[] = {
+      0.1 + 0.2, 1.0 / 3.0,           5e-324, -1.7976931348623157e308, 2.0 / 3.0 - 1e-17,
+      -0.0,      123456789.123456789, 1e22};
+  Explanation explanation;
+  explanation.index.found = true;
+  for (int32_t i = 0; i < 4; ++i) {
+    tables->candidates.ebvrow[0][i] = 3 - i;
+    tables->lp.lpval[0][i] = awkward[i];
+    explanation.index.value[0].push_back(awkward[7 - i]);
+    tables->candidates.ebv[(3 - i) * kMaxTraits] = awkward[(i + 2) % 8];
+    tables->candidates.ebv[(3 - i) * kMaxTraits + 1] = awkward[(i + 5) % 8];
+  }
+  const auto rows = fields_of(render_csv(*tables, explanation));
+  ASSERT_EQ(rows.size(), 5u);
+  for (int32_t i = 0; i < 4; ++i) {
+    const auto& f = rows[i + 1];
+    ASSERT_EQ(f.size(), 8u);
+    const auto same_bits = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    EXPECT_TRUE(same_bits(read_double(f[3]), awkward[i])) << f[3];
+    EXPECT_TRUE(same_bits(read_double(f[5]), awkward[7 - i])) << f[5];
+    EXPECT_TRUE(same_bits(read_double(f[6]), awkward[(i + 2) % 8])) << f[6];
+    EXPECT_TRUE(same_bits(read_double(f[7]), awkward[(i + 5) % 8])) << f[7];
+  }
+}
+
+}  // namespace
+}  // namespace dgsel

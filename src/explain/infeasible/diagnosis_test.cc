@@ -1,0 +1,343 @@
+#include "explain/infeasible/diagnosis.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/selection.h"
+#include "explain/console/columns.h"
+#include "explain/console/diagnosis_text.h"
+#include "explain/figures/run_figures.h"
+#include "explain/infeasible/reach.h"
+#include "explain/test_run.h"
+#include "run_tables.h"
+#include "textio/source.h"
+
+namespace dgsel {
+namespace {
+
+// A data file explained as dgsel-explain explains it; the section rendered for an infeasible
+// run.
+struct DiagnosedRun {
+  Explanation explanation;
+  std::string section;
+};
+
+DiagnosedRun diagnose(const std::string& data) {
+  const ExplainedRun run = testing::explain_text(data);
+  DiagnosedRun diagnosed{run.explanation, {}};
+  if (run.explanation.outcome == SolveOutcome::kInfeasible) {
+    diagnosed.section = render_diagnosis(run.explanation);
+  }
+  return diagnosed;
+}
+
+// How dgsel's solve of a data file ends.
+SolveOutcome solved_outcome(const std::string& data) {
+  return testing::explain_text(data).explanation.outcome;
+}
+
+using testing::lines_of;
+
+// The gains the section suggests, as the breeder copies them: the line after their heading.
+std::string suggested_gains_line(const std::string& section) {
+  const std::vector<std::string> lines = lines_of(section);
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    if (lines[i].rfind(" 試す希望改良量 (", 0) == 0) return lines[i + 1];
+  }
+  return {};
+}
+
+// The data file with its third line, the desired gains, replaced.
+std::string with_gains(const std::string& data, const std::string& gains) {
+  std::vector<std::string> lines = lines_of(data);
+  lines.at(2) = gains;
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// The breeder types the suggested gains into the data file: dgsel then finds feasible shares.
+void expect_suggestion_solves(const std::string& data, const std::string& section) {
+  const std::string gains = suggested_gains_line(section);
+  ASSERT_NE(gains, "") << section;
+  EXPECT_EQ(solved_outcome(with_gains(data, gains)), SolveOutcome::kOptimal) << section;
+}
+
+double sd_of(const std::vector<double>& values) {
+  double mean = 0.0;
+  for (const double v : values) mean += v / values.size();
+  double squares = 0.0;
+  for (const double v : values) squares += (v - mean) * (v - mean);
+  return std::sqrt(squares / values.size());
+}
+
+// LP type 1, desired gains (1, 0), two of four candidates (t1, t2): 1 (2, 1), 2 (4, 2),
+// 3 (-1, 3), 4 (1, 5). Every trait-2 EBV is above the base, so no selection holds trait 2 at 0.
+// Reach: trait 1 from (-1 + 1) / 2 = 0 to (4 + 2) / 2 = 3; trait 2 from (1 + 2) / 2 = 1.5 to
+// (5 + 3) / 2 = 4. Nearest: every response of trait 1 is >= 0, so k = response(1) makes its
+// term 0, and the distance is response(2) / sd2 >= 1.5 / sd2, reached only by candidates 1 and
+// 2 (the two lowest trait-2 EBVs, below the others): responses (3, 1.5), k = 3.
+const char kOneGroup[] = "1\n2\n1 0\n4 2\n1 2 1\n2 4 2\n3 -1 3\n4 1 5\n";
+
+TEST(Diagnosis, OneGroupNearestDirectionKnownByHand) {
+  const DiagnosedRun run = diagnose(kOneGroup);
+  const Explanation& e = run.explanation;
+  ASSERT_EQ(e.outcome, SolveOutcome::kInfeasible);
+  const double sd1 = sd_of({2, 4, -1, 1});
+  const double sd2 = sd_of({1, 2, 3, 5});
+  struct Expected {
+    double low, high, spread, nearest, deviation;
+  };
+  const Expected expected[] = {{0.0, 3.0, sd1, 3.0, 0.0}, {1.5, 4.0, sd2, 1.5, 1.5}};
+  for (int t = 0; t < 2; ++t) {
+    const TraitFigures& f = e.traits[t];
+    EXPECT_DOUBLE_EQ(f.reachable_low, expected[t].low) << t;
+    EXPECT_DOUBLE_EQ(f.reachable_high, expected[t].high) << t;
+    EXPECT_DOUBLE_EQ(f.spread, expected[t].spread) << t;
+    EXPECT_NEAR(f.nearest, expected[t].nearest, 1e-12) << t;
+    EXPECT_NEAR(f.deviation, expected[t].deviation, 1e-12) << t;
+  }
+  ASSERT_TRUE(e.diagnosis.found);
+  EXPECT_NEAR(e.diagnosis.multiple, 3.0, 1e-12);
+  EXPECT_NEAR(e.diagnosis.distance, 1.5 / sd2, 1e-12);
+  EXPECT_FALSE(e.diagnosis.points_away);
+  // 0.95 (3, 1.5) + 0.05 x the candidates' mean (1.5, 2.75) = (2.925, 1.5625), scaled to keep
+  // the reference gain 1: (1, 0.534...), rounded to three digits of the largest.
+  ASSERT_TRUE(e.diagnosis.suggested);
+  EXPECT_TRUE(e.diagnosis.reference_kept);
+  EXPECT_EQ(e.traits[0].suggested_gain, 1.0);
+  EXPECT_EQ(e.traits[1].suggested_gain, 0.53);
+  expect_suggestion_solves(kOneGroup, run.section);
+}
+
+TEST(Diagnosis, SectionNamesTheTraitsOutOfReachAndWhatToTry) {
+  const std::vector<std::string> lines = lines_of(diagnose(kOneGroup).section);
+  const std::vector<std::string> expected = {
+      " 【実行可能解がない理由】",
+      " 反応は選抜群の平均育種価で, 育種価の基準 0 から測ります.",
+      " 希望改良量に比例する反応は, 候補をどう選んでも得られません.",
+      " 形質  希望改良量   下限   上限  候補平均  最近点  ずれ(SD)  試す改良量",
+      "    1           1  0.000  3.000     1.500   3.000    0.000            1",
+      "    2           0  1.500  4.000     2.750   1.500   +1.014         0.53",
+      " 下限・上限: その形質だけで各群の上位・下位の選抜頭数を選んだときの反応.",
+      " 候補平均が基準 0 から最も遠い形質: 2 (+1.86 SD).",
+      " 希望改良量 0 は反応を基準 0 に保つことで, 候補平均に保つことではありません.",
+      " 単独でも届かない形質: 2 (差 1.500)",
+      " 最近点: 希望改良量の k 倍 (k = 3.000) に最も近い選べる反応. 距離 1.014 SD.",
+      " 譲る形質 (ずれの大きい順): 2",
+      " 試す希望改良量 (解けると確かめた値. 形質 1 はそのまま):",
+      "  1 0.53",
+  };
+  EXPECT_EQ(lines, expected);
+}
+
+// LP type 0, desired gains (0, 1): reference trait 2. Males (t1, t2), one of three: (1, 2),
+// (3, -1), (2, 4); females, two of four: (2, 1), (1, 3), (4, 0), (3, 2). Every trait-1 EBV is
+// above the base. Reach, the groups averaged: trait 1 from (1 + 1.5) / 2 = 1.25 to
+// (3 + 3.5) / 2 = 3.25, trait 2 from (-1 + 0.5) / 2 = -0.25 to (4 + 2.5) / 2 = 3.25. Nearest:
+// k = response(2) zeroes trait 2's term whenever response(2) >= 0, so the distance is at least
+// 1.25 / sd1, reached only by the first male and the first two females (the lowest trait-1
+// EBVs), whose trait-2 response is (2 + 2) / 2 = 2 = k.
+const char kTwoGroups[] =
+    "0\n2\n0 1\n3 4 1 2\n"
+    "11 1 2\n12 3 -1\n13 2 4\n"
+    "21 2 1\n22 1 3\n23 4 0\n24 3 2\n";
+
+TEST(Diagnosis, TwoGroupsNearestDirectionKnownByHand) {
+  const DiagnosedRun run = diagnose(kTwoGroups);
+  const Explanation& e = run.explanation;
+  ASSERT_EQ(e.outcome, SolveOutcome::kInfeasible);
+  const double sd1 = (sd_of({2, 1, 4, 3}) + sd_of({1, 3, 2})) / 2.0;
+  EXPECT_DOUBLE_EQ(e.traits[0].reachable_low, 1.25);
+  EXPECT_DOUBLE_EQ(e.traits[0].reachable_high, 3.25);
+  EXPECT_DOUBLE_EQ(e.traits[1].reachable_low, -0.25);
+  EXPECT_DOUBLE_EQ(e.traits[1].reachable_high, 3.25);
+  EXPECT_DOUBLE_EQ(e.traits[0].spread, sd1);
+  ASSERT_TRUE(e.diagnosis.found);
+  EXPECT_NEAR(e.diagnosis.multiple, 2.0, 1e-12);
+  EXPECT_NEAR(e.traits[0].nearest, 1.25, 1e-12);
+  EXPECT_NEAR(e.traits[1].nearest, 2.0, 1e-12);
+  EXPECT_NEAR(e.traits[0].deviation, 1.25, 1e-12);
+  EXPECT_NEAR(e.traits[1].deviation, 0.0, 1e-12);
+  EXPECT_NEAR(e.diagnosis.distance, 1.25 / sd1, 1e-12);
+  ASSERT_TRUE(e.diagnosis.suggested);
+  EXPECT_TRUE(e.diagnosis.reference_kept);
+  EXPECT_EQ(e.traits[1].suggested_gain, 1.0);
+  expect_suggestion_solves(kTwoGroups, run.section);
+  EXPECT_NE(run.section.find(" 反応は選抜群の平均育種価 (雄と雌の平均) で,"), std::string::npos)
+      << run.section;
+}
+
+// LP type 1, desired gains (-1, 1), two of four candidates: (1, 1), (2, 5), (1.5, 9), (2.5, 3).
+// Every EBV is above the base, so the line response(2) = -response(1) misses them all. For
+// k >= 0 and responses a, b > 0 the distance is (a + k) / sd1 + |b - k| / sd2 >=
+// a / sd1 + b / sd2 + k (1 / sd1 - 1 / sd2), and sd1 < sd2: k = 0 is best whatever the shares,
+// which then minimise the index e1 / sd1 + e2 / sd2: candidates 1 and 2, responses (1.5, 3).
+TEST(Diagnosis, DesiredGainsPointingAwayFromEveryResponseHaveMultipleZero) {
+  const std::string data = "1\n2\n-1 1\n4 2\n1 1 1\n2 2 5\n3 1.5 9\n4 2.5 3\n";
+  const DiagnosedRun run = diagnose(data);
+  const Explanation& e = run.explanation;
+  ASSERT_EQ(e.outcome, SolveOutcome::kInfeasible);
+  ASSERT_TRUE(e.diagnosis.found);
+  EXPECT_EQ(e.diagnosis.multiple, 0.0);
+  EXPECT_TRUE(e.diagnosis.points_away);
+  EXPECT_NEAR(e.traits[0].nearest, 1.5, 1e-12);
+  EXPECT_NEAR(e.traits[1].nearest, 3.0, 1e-12);
+  const double sd1 = sd_of({1, 2, 1.5, 2.5});
+  const double sd2 = sd_of({1, 5, 9, 3});
+  EXPECT_NEAR(e.diagnosis.distance, 1.5 / sd1 + 3.0 / sd2, 1e-12);
+  // The reference response is positive where the breeder asked for -1: that gain cannot stay.
+  ASSERT_TRUE(e.diagnosis.suggested);
+  EXPECT_FALSE(e.diagnosis.reference_kept);
+  expect_suggestion_solves(data, run.section);
+  const std::vector<std::string> lines = lines_of(run.section);
+  const std::vector<std::string> expected_tail = {
+      " 希望改良量の向きに進むほど選べる反応から遠ざかります (k = 0).",
+      " 最近点: 基準 0 に最も近い選べる反応. 距離 3.697 SD.",
+      " 譲る形質 (ずれの大きい順): 1, 2",
+      " 試す希望改良量 (解けると確かめた値. 形質 1 は保てません):",
+      "  0.49 1",
+  };
+  ASSERT_GE(lines.size(), expected_tail.size());
+  EXPECT_EQ(std::vector<std::string>(lines.end() - expected_tail.size(), lines.end()),
+            expected_tail);
+}
+
+// LP type 1, desired gains (1, 0); every candidate's trait-2 EBV is 2, so no shares move its
+// response off 2 and it has no spread. Its deviation counts as it stands: trait 1 follows any
+// k = response(1) >= 0.5, and the distance is |2 - 0| = 2.
+TEST(Diagnosis, TraitWhoseEbvsAreAllEqualCountsItsDeviationAsItStands) {
+  const std::string data = "1\n2\n1 0\n4 2\n1 0 2\n2 1 2\n3 3 2\n4 4 2\n";
+  const DiagnosedRun run = diagnose(data);
+  const Explanation& e = run.explanation;
+  ASSERT_EQ(e.outcome, SolveOutcome::kInfeasible);
+  EXPECT_EQ(e.traits[1].spread, 0.0);
+  EXPECT_EQ(e.traits[1].reachable_low, 2.0);
+  EXPECT_EQ(e.traits[1].reachable_high, 2.0);
+  ASSERT_TRUE(e.diagnosis.found);
+  EXPECT_NEAR(e.traits[1].nearest, 2.0, 1e-12);
+  EXPECT_NEAR(e.traits[1].deviation, 2.0, 1e-12);
+  EXPECT_NEAR(e.traits[0].deviation, 0.0, 1e-12);
+  EXPECT_NEAR(e.diagnosis.distance, 2.0, 1e-12);
+  EXPECT_NE(run.section.find("  +2.000*  "), std::string::npos) << run.section;
+  EXPECT_NE(run.section.find("\n *: 育種価がすべて等しい形質."), std::string::npos) << run.section;
+  ASSERT_TRUE(e.diagnosis.suggested);
+  expect_suggestion_solves(data, run.section);
+}
+
+// The example file: a herd whose marbling EBVs all lie above the base, with no gain asked for
+// marbling.
+TEST(Diagnosis, InfeasibleExampleGivesWayOnMarblingAndItsSuggestionSolves) {
+  const std::string data = testing::example_file("infeasible.txt");
+  const DiagnosedRun run = diagnose(data);
+  const Explanation& e = run.explanation;
+  ASSERT_EQ(e.outcome, SolveOutcome::kInfeasible);
+  ASSERT_TRUE(e.diagnosis.found);
+  EXPECT_GT(e.traits[2].reachable_low, 0.0);
+  EXPECT_NE(run.section.find(" 単独でも届かない形質: 3 ("), std::string::npos) << run.section;
+  EXPECT_NE(run.section.find(" 譲る形質 (ずれの大きい順): 3"), std::string::npos) << run.section;
+  EXPECT_TRUE(e.diagnosis.reference_kept);
+  expect_suggestion_solves(data, run.section);
+}
+
+// A data file of random EBVs, each trait's shifted away from the base by its own offset.
+std::string random_data(uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  std::normal_distribution<double> normal(0.0, 1.0);
+  const int32_t lptype = static_cast<int32_t>(rng() % 2);
+  const int32_t ntrait = 2 + static_cast<int32_t>(rng() % 19);
+  const int32_t groups = lptype == 0 ? 2 : 1;
+  std::ostringstream data;
+  data.precision(3);
+  data << std::fixed << lptype << "\n" << ntrait << "\n";
+  std::vector<double> gain(ntrait);
+  for (double& g : gain) g = rng() % 3 == 0 ? 0.0 : std::round(100.0 * normal(rng)) / 100.0;
+  if (std::all_of(gain.begin(), gain.end(), [](double g) { return g == 0.0; })) gain.back() = 1;
+  for (const double g : gain) data << g << " ";
+  data << "\n";
+  std::vector<double> offset(ntrait);
+  for (double& o : offset) o = 3.0 * normal(rng);
+  std::vector<int32_t> ncand(groups);
+  for (int32_t g = 0; g < groups; ++g) {
+    ncand[g] = 5 + static_cast<int32_t>(rng() % 60);
+    data << ncand[g] << " ";
+  }
+  for (int32_t g = 0; g < groups; ++g)
+    data << 1 + static_cast<int32_t>(rng() % (ncand[g] / 2)) << " ";
+  data << "\n";
+  for (int32_t g = 0; g < groups; ++g) {
+    for (int32_t i = 0; i < ncand[g]; ++i) {
+      data << 1000 * (g + 1) + i;
+      double shared = normal(rng);
+      for (int32_t t = 0; t < ntrait; ++t) {
+        shared = 0.5 * shared + 0.8 * normal(rng);
+        data << " " << offset[t] + shared;
+      }
+      data << "\n";
+    }
+  }
+  return data.str();
+}
+
+// Every suggestion, typed into the data file as printed, gives dgsel a feasible run; and
+// every deviation the section reports adds up to its distance.
+TEST(Diagnosis, SuggestedGainsMakeRandomInfeasibleRunsFeasible) {
+  int32_t infeasible = 0;
+  for (uint64_t seed = 1; seed <= 60; ++seed) {
+    const std::string data = random_data(seed);
+    const DiagnosedRun run = diagnose(data);
+    const Explanation& e = run.explanation;
+    if (e.outcome != SolveOutcome::kInfeasible) continue;
+    ++infeasible;
+    ASSERT_TRUE(e.diagnosis.found) << "seed " << seed << "\n" << data;
+    double distance = 0.0;
+    for (int32_t t = 0; t < e.ntrait; ++t) {
+      const TraitFigures& f = e.traits[t];
+      EXPECT_GE(f.nearest, f.reachable_low - 1e-9) << "seed " << seed << ", trait " << t + 1;
+      EXPECT_LE(f.nearest, f.reachable_high + 1e-9) << "seed " << seed << ", trait " << t + 1;
+      distance += std::fabs(f.deviation) / deviation_unit(f.spread);
+    }
+    EXPECT_NEAR(distance, e.diagnosis.distance, 1e-12 * distance) << "seed " << seed;
+    EXPECT_GT(e.diagnosis.distance, 0.0) << "seed " << seed;
+    ASSERT_TRUE(e.diagnosis.suggested) << "seed " << seed << "\n" << data << run.section;
+    expect_suggestion_solves(data, run.section);
+    // One screen: every line but the gains to copy within 80 columns, at most 40 lines.
+    const std::vector<std::string> lines = lines_of(run.section);
+    const std::string gains = suggested_gains_line(run.section);
+    for (const std::string& line : lines) {
+      if (line != gains) {
+        EXPECT_LE(display_width(line), 80) << line;
+      }
+    }
+    EXPECT_LE(lines.size(), 40u) << run.section;
+  }
+  EXPECT_GE(infeasible, 30);
+}
+
+// What the section says when a step could not be taken.
+TEST(Diagnosis, SectionSaysWhatCouldNotBeFound) {
+  Explanation e = diagnose(kOneGroup).explanation;
+  e.diagnosis.suggested = false;
+  const std::string unchecked = render_diagnosis(e);
+  EXPECT_NE(unchecked.find(" 解けると確かめられる希望改良量は見つかりませんでした."),
+            std::string::npos)
+      << unchecked;
+  EXPECT_EQ(unchecked.find("試す"), std::string::npos) << unchecked;
+  e.diagnosis.found = false;
+  const std::string unsolved = render_diagnosis(e);
+  const std::vector<std::string> lines = lines_of(unsolved);
+  EXPECT_EQ(lines.back(),
+            " 最近点を求める補助 LP が解けませんでした. 最近点と試す希望改良量は示せません.");
+  EXPECT_EQ(lines.at(3), " 形質  希望改良量   下限   上限  候補平均");
+}
+
+}  // namespace
+}  // namespace dgsel

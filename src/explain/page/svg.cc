@@ -1,0 +1,154 @@
+#include "explain/page/svg.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "explain/page/html.h"
+#include "explain/text/number_text.h"
+
+namespace dgsel {
+namespace {
+
+// 1, 2 or 5 times a power of ten, whichever lies nearest `raw` (> 0) on a logarithmic
+// scale.
+double round_step(double raw) {
+  const double power = std::pow(10.0, std::floor(std::log10(raw)));
+  const double error = raw / power;
+  if (error >= std::sqrt(50.0)) return 10.0 * power;
+  if (error >= std::sqrt(10.0)) return 5.0 * power;
+  if (error >= std::sqrt(2.0)) return 2.0 * power;
+  return power;
+}
+
+double step_of(Span range, int count) {
+  return round_step((range.high - range.low) / std::max(count, 1));
+}
+
+}  // namespace
+
+Span with_room(double low, double high) {
+  if (!std::isfinite(low) || !std::isfinite(high)) return {0.0, 1.0};
+  if (high > low) return {low, high};
+  const double pad = low == 0.0 ? 1.0 : std::fabs(low) * 0.1;
+  return {low - pad, low + pad};
+}
+
+double Scale::operator()(double value) const {
+  if (!(high > low)) return (first + last) / 2.0;
+  return first + (value - low) / (high - low) * (last - first);
+}
+
+Ticks round_ticks(double low, double high, int count) {
+  const Span range = with_room(low, high);
+  const double step = step_of(range, count);
+  Ticks ticks;
+  ticks.decimals = std::max(0, static_cast<int>(-std::floor(std::log10(step))));
+  const double first = std::ceil(range.low / step);
+  const double last = std::floor(range.high / step);
+  for (double k = first; k <= last; ++k) ticks.values.push_back(k * step);
+  return ticks;
+}
+
+Span round_span(double low, double high, int count) {
+  const Span range = with_room(low, high);
+  const double step = step_of(range, count);
+  return {std::floor(range.low / step) * step, std::ceil(range.high / step) * step};
+}
+
+void append_coordinate(std::string& out, double pixels) {
+  char text[32];
+  const double tenths = std::round(pixels * 10.0) / 10.0;
+  const auto result = std::to_chars(text, text + sizeof text, tenths == 0.0 ? 0.0 : tenths,
+                                    std::chars_format::fixed);
+  out.append(text, result.ptr);
+}
+
+void Bars::add(double x0, double x1, double y0, double y1) {
+  data_ += 'M';
+  append_coordinate(data_, std::min(x0, x1));
+  data_ += ' ';
+  append_coordinate(data_, std::min(y0, y1));
+  data_ += 'h';
+  append_coordinate(data_, std::fabs(x1 - x0));
+  data_ += 'v';
+  append_coordinate(data_, std::fabs(y1 - y0));
+  data_ += "h-";
+  append_coordinate(data_, std::fabs(x1 - x0));
+  data_ += 'z';
+}
+
+SvgChart::SvgChart(std::string_view name, int width, int height) {
+  const std::string label = html_text(name);
+  const std::string w = std::to_string(width);
+  const std::string h = std::to_string(height);
+  out_ = "<svg class=\"chart\" role=\"img\" aria-label=\"" + label + "\" viewBox=\"0 0 " + w + ' ' +
+         h + "\" width=\"" + w + "\" height=\"" + h + "\"><title>" + label + "</title>";
+  text(8, 16, name, "ttl");
+}
+
+void SvgChart::bars(const Bars& bars, std::string_view css_class) {
+  if (bars.empty()) return;
+  out_ += "<path class=\"";
+  out_ += css_class;
+  out_ += "\" d=\"";
+  out_ += bars.data();
+  out_ += "\"/>";
+}
+
+void SvgChart::line(double x0, double y0, double x1, double y1, std::string_view css_class) {
+  out_ += "<line class=\"";
+  out_ += css_class;
+  out_ += "\" x1=\"";
+  append_coordinate(out_, x0);
+  out_ += "\" y1=\"";
+  append_coordinate(out_, y0);
+  out_ += "\" x2=\"";
+  append_coordinate(out_, x1);
+  out_ += "\" y2=\"";
+  append_coordinate(out_, y1);
+  out_ += "\"/>";
+}
+
+void SvgChart::text(double x, double y, std::string_view utf8, std::string_view css_class) {
+  out_ += "<text x=\"";
+  append_coordinate(out_, x);
+  out_ += "\" y=\"";
+  append_coordinate(out_, y);
+  if (!css_class.empty()) {
+    out_ += "\" class=\"";
+    out_ += css_class;
+  }
+  out_ += "\">";
+  append_html_text(out_, utf8);
+  out_ += "</text>";
+}
+
+void SvgChart::x_axis(const Area& area, const Scale& x, const Ticks& ticks,
+                      std::string_view label) {
+  line(area.left, area.bottom(), area.right(), area.bottom(), "ax");
+  for (const double value : ticks.values) {
+    const double at = x(value);
+    line(at, area.top, at, area.bottom(), "grid");
+    text(at, area.bottom() + 13, fixed_figure(value, ticks.decimals), "m");
+  }
+  text(area.left + area.width / 2, area.bottom() + 28, label, "m");
+}
+
+void SvgChart::y_axis(const Area& area, const Scale& y, const Ticks& ticks,
+                      std::string_view label) {
+  line(area.left, area.top, area.left, area.bottom(), "ax");
+  for (const double value : ticks.values) {
+    const double at = y(value);
+    line(area.left, at, area.right(), at, "grid");
+    text(area.left - 4, at + 4, fixed_figure(value, ticks.decimals), "e");
+  }
+  text(4, area.top - 8, label);
+}
+
+std::string SvgChart::finish() {
+  out_ += "</svg>";
+  return std::move(out_);
+}
+
+}  // namespace dgsel
