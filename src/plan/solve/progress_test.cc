@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "explain/text/encoding.h"
+
 namespace dgsel {
 namespace {
 
@@ -43,9 +45,10 @@ TEST(SearchProgress, RewritesTheLineAndClearsIt) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+  // In the console's encoding: code page 932 on Windows.
   const std::string shown = err.str();
-  EXPECT_EQ(shown.rfind("\r経過 ", 0), 0u) << shown;
-  EXPECT_NE(shown.find("限度 0.0100"), std::string::npos);
+  EXPECT_EQ(shown.rfind(utf8_for_console("\r経過 "), 0), 0u) << shown;
+  EXPECT_NE(shown.find(utf8_for_console("限度 0.0100")), std::string::npos);
   EXPECT_EQ(shown.back(), '\r');
   std::ostringstream quiet;
   { SearchProgress progress(quiet, false, std::chrono::milliseconds(1)); }
