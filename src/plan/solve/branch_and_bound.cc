@@ -53,8 +53,9 @@ BranchAndBound branch_and_bound(const Milp& milp, const std::vector<double>& sta
 
   Cbc_setParameter(model, "log", "0");
   Cbc_setParameter(model, "slog", "0");
-  // One thread and fixed seeds: the same MILP gives the same search on every machine.
-  Cbc_setParameter(model, "threads", "0");
+  // Fixed seeds, and CBC's default of no threads of its own (the Windows build has none to
+  // ask for, and an option it does not know goes to standard output): the same MILP gives the
+  // same search on every machine.
   Cbc_setParameter(model, "randomSeed", "1");
   Cbc_setParameter(model, "randomCbcSeed", "1");
   Cbc_setParameter(model, "timeMode", "elapsed");

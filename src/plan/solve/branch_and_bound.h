@@ -30,8 +30,8 @@ struct BranchAndBound {
   double bound = 0.0;      // proven: no plan's objective is above it
 };
 
-// `start`: a plan (per column) that meets the rows, or empty. CBC runs on one thread, with
-// fixed seeds, so that the same MILP and start give the same search.
+// `start`: a plan (per column) that meets the rows, or empty. CBC runs on the calling thread
+// alone, with fixed seeds, so that the same MILP and start give the same search.
 BranchAndBound branch_and_bound(const Milp& milp, const std::vector<double>& start,
                                 const BranchAndBoundLimits& limits);
 
