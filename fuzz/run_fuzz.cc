@@ -6,20 +6,17 @@
 // with a report (no fatal status), with a check's or the solver's outcome, whose message is
 // of one or two lines (no fatal status), or with a fatal outcome and the fatal status; and
 // that the shares of a run that ends with a report meet their LP.
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "driver/messages.h"
 #include "driver/selection.h"
+#include "fresh_tables.h"
 #include "textio/diag.h"
 #include "textio/source.h"
 
@@ -79,39 +76,6 @@ void check_shares(const dgsel::RunTables& tables) {
   }
 }
 
-// Every table starts at zero, as in a run of the program. Allocating the tables afresh for
-// every input, or clearing them whole, would cost more than most runs take: a run writes no
-// table entry past its candidates (one per variable, plus the LP's rows and the solution's
-// sum), so clearing that much after it leaves the tables as new.
-template <typename Number>
-void clear(std::vector<Number>& table, size_t entries) {
-  std::memset(table.data(), 0, std::min(entries, table.size()) * sizeof(Number));
-}
-
-void clear_after_run(dgsel::RunTables& tables) {
-  using namespace dgsel;
-  const RunParams& p = tables.params;
-  int64_t candidates = 0;
-  for (int g = 0; g < 2; ++g) candidates += std::max(p.ncand[g], 0);
-  const size_t variables =
-      static_cast<size_t>(std::min<int64_t>(candidates, kMaxCandidates)) + kLpMaxRows + 1;
-  CandidateTable& table = tables.candidates;
-  for (int g = 0; g < 2; ++g) {
-    clear(table.idno[g], variables);
-    clear(table.idorg[g], variables);
-    clear(table.ebvrow[g], variables);
-    clear(tables.lp.lpval[g], variables);
-  }
-  clear(table.ebv, variables * kMaxTraits);
-  clear(tables.lp.amat, variables * kLpMaxRows);
-  for (auto* array : {&tables.lp.rhs, &tables.lp.cost, &tables.lp.xlow, &tables.lp.xupp}) {
-    clear(*array, variables);
-  }
-  clear(tables.lp.ctype, variables);
-  tables.params = RunParams{};
-  tables.stats = TraitStats{};
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -127,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string report;
   const Outcome outcome = select_and_report(source, *tables, diag, report, solver);
   if (outcome.ok()) check_shares(*tables);
-  clear_after_run(*tables);
+  fuzz::clear_after_run(*tables);
 
   const bool fatal_status = diag.exit_status >= kFatal;
   const size_t message = message_lines(outcome).size();

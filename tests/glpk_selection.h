@@ -57,14 +57,25 @@ inline glp_prob* glpk_shares_problem(const Candidates& cand, int direction, doub
 
 // Loads the entries into `prob` (its rows, columns, bounds and objective set), solves it
 // quietly with GLPK's simplex, expects an optimum, deletes the problem and returns the
-// optimal objective.
-inline double glpk_optimum(glp_prob* prob, GlpkEntries& entries) {
+// optimal objective. `exact`: for coefficients on scales far apart, where floating-point
+// tolerances miss the optimum by more than rounding, the rows and columns are scaled for the
+// floating-point simplex, and its basis is then taken to the exact optimum by GLPK's simplex
+// in rational arithmetic.
+inline double glpk_optimum(glp_prob* prob, GlpkEntries& entries, bool exact = false) {
   glp_load_matrix(prob, static_cast<int>(entries.values.size()) - 1, entries.rows.data(),
                   entries.columns.data(), entries.values.data());
   glp_smcp parm;
   glp_init_smcp(&parm);
   parm.msg_lev = GLP_MSG_OFF;
+  if (exact) {
+    glp_term_out(GLP_OFF);  // the scaling's report
+    glp_scale_prob(prob, GLP_SF_AUTO);
+    glp_term_out(GLP_ON);
+  }
   EXPECT_EQ(glp_simplex(prob, &parm), 0);
+  if (exact) {
+    EXPECT_EQ(glp_exact(prob, &parm), 0);
+  }
   EXPECT_EQ(glp_get_status(prob), GLP_OPT);
   const double objective = glp_get_obj_val(prob);
   glp_delete_prob(prob);

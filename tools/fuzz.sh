@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets (fuzz/) with clang, AddressSanitizer, LeakSanitizer and
 # UndefinedBehaviorSanitizer, and runs each for a bounded time, starting from its committed
 # seed corpus and every input that ever found a fault. Fails on any crash, sanitizer report,
-# leak, or input that takes more than 10 s. Prints the executions of each target.
+# leak, input that takes more than 10 s, or a target that grows beyond 2 GB. Prints the
+# executions of each target.
 #
 #   tools/fuzz.sh                 60 s per target, the targets side by side
 #   FUZZ_SECONDS=600 tools/fuzz.sh
@@ -14,7 +15,10 @@ cd "$(dirname "$0")/.."
 
 need=()
 command -v clang++ >/dev/null 2>&1 || need+=(clang)
-dpkg -s libclang-rt-14-dev >/dev/null 2>&1 || need+=(libclang-rt-14-dev)
+for package in libclang-rt-14-dev libcli11-dev libeigen3-dev coinor-libcbc-dev libtomlplusplus-dev \
+  nlohmann-json3-dev; do
+  dpkg -s "$package" >/dev/null 2>&1 || need+=("$package")
+done
 command -v cmake >/dev/null 2>&1 || need+=(cmake)
 if ((${#need[@]})); then
   apt-get update -qq
@@ -23,7 +27,7 @@ fi
 
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
-targets=(freefmt_fuzz fields_fuzz run_fuzz plan_file_fuzz)
+targets=(freefmt_fuzz fields_fuzz run_fuzz explain_fuzz plan_file_fuzz)
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DDGSEL_FUZZ=ON -DDGSEL_SANITIZE=ON -DDGSEL_TESTS=OFF -DDGSEL_WERROR=ON >/dev/null
@@ -47,7 +51,7 @@ run_target() {
     plan_file_fuzz) dict=(-dict=fuzz/plan_file.dict) ;;
     *) dict=(-dict=fuzz/values.dict) ;;
   esac
-  "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+  "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$artifacts/" "${dict[@]}" "${corpora[@]}" >"$scratch/$target.log" 2>&1
 }
 

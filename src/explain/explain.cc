@@ -14,7 +14,6 @@
 #include "explain/text/encoding.h"
 #include "textio/console.h"
 #include "textio/files.h"
-#include "textio/platform.h"
 
 namespace dgsel {
 namespace {
@@ -80,13 +79,6 @@ int explain_main(int argc, const char* const* argv, std::ostream& out, std::ostr
       return 2;
     case Request::kRun:
       break;
-  }
-  // Checked before anything is read, so that a refused report costs nothing and changes
-  // nothing.
-  if (!options.report_file.empty() && !options.force && path_exists(options.report_file)) {
-    err << "dgsel-explain: " << shown_name(options.report_file)
-        << " exists; add --force to replace it (see dgsel-explain --help)\n";
-    return 2;
   }
   return run_explain(options, out, err);
 }

@@ -21,12 +21,16 @@ struct ExplainedRun {
   std::unique_ptr<RunTables> tables;
   std::vector<int32_t> final_basis;
   Explanation explanation;
+  // Every solve's iteration limit: the program's own, lowered only where a cycle that runs to
+  // it costs too much (the instrumented builds of fuzzing).
+  int32_t iterations_per_row = kIterationsPerRow;
 };
 
-// Reads and checks the data file (by name, or from an open source) into new tables and
-// solves its LP as dgsel does. Returns the outcome: after kDataCheck and kFatal nothing is
-// solved and there is nothing to explain; after any other (the solve's) the explanation holds
-// how the solve ended, what the solver counted and dgsel's message for the outcome.
+// Reads and checks the data file (by name, or from an open source) into the run's tables (new
+// ones when it has none; tables it has must be as new, every entry zero) and solves its LP as
+// dgsel does. Returns the outcome: after kDataCheck and kFatal nothing is solved and there is
+// nothing to explain; after any other (the solve's) the explanation holds how the solve ended,
+// what the solver counted and dgsel's message for the outcome.
 Outcome read_and_solve(std::string_view file_name, ExplainedRun& run, Diagnostics& diag);
 Outcome read_and_solve(LineSource& data, ExplainedRun& run, Diagnostics& diag);
 

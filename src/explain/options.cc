@@ -1,8 +1,11 @@
 #include "explain/options.h"
 
 #include <CLI/CLI.hpp>
+#include <array>
+#include <string_view>
 
 #include "textio/diag.h"
+#include "textio/platform.h"
 
 namespace dgsel {
 namespace {
@@ -14,6 +17,48 @@ constexpr const char* kDescription =
     "ask for instead. It reads and solves the data file exactly as dgsel does and changes\n"
     "nothing that dgsel prints or writes.";
 
+constexpr std::string_view kSeeHelp = " (see dgsel-explain --help)\n";
+
+// Refuses the empty name, which names no file: an output of that name would be written
+// nowhere and nothing said. No description: the help shows the options as before.
+CLI::Validator some_name() {
+  return CLI::Validator(
+      [](std::string& name) {
+        return name.empty() ? std::string("the file name is empty") : std::string();
+      },
+      "");
+}
+
+struct Output {
+  const char* option;
+  const std::string& name;
+};
+
+// One line on `err` and false when an output would replace the data file or another output.
+bool outputs_apart(const ExplainOptions& options, std::ostream& err) {
+  const std::array<Output, 3> outputs = {{{"--csv", options.csv_file},
+                                          {"--html", options.html_file},
+                                          {"--report", options.report_file}}};
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    const std::string& name = outputs[i].name;
+    if (name.empty()) continue;
+    if (same_file(name, options.data_file)) {
+      err << "dgsel-explain: " << outputs[i].option << ' ' << shown_name(outputs[i].name)
+          << " is the data file; name another file for it" << kSeeHelp;
+      return false;
+    }
+    for (size_t k = 0; k < i; ++k) {
+      if (!outputs[k].name.empty() && same_file(name, outputs[k].name)) {
+        err << "dgsel-explain: " << outputs[i].option << ' ' << shown_name(outputs[i].name)
+            << " is the file of " << outputs[k].option << ' ' << shown_name(outputs[k].name)
+            << "; name another file for it" << kSeeHelp;
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 Request parse_options(int argc, const char* const* argv, ExplainOptions& options, std::ostream& out,
@@ -23,13 +68,17 @@ Request parse_options(int argc, const char* const* argv, ExplainOptions& options
   // option written the Windows way.
   app.allow_windows_style_options(false);
   app.set_version_flag("--version", "dgsel-explain " DGSEL_VERSION);
-  app.add_option("datafile", options.data_file, "the data file, as dgsel reads it")->required();
+  app.add_option("datafile", options.data_file, "the data file, as dgsel reads it")
+      ->required()
+      ->check(some_name());
   app.add_option("--csv", options.csv_file,
                  "write one line per candidate: group, list rank, id, share, selected, index, "
-                 "EBVs");
-  app.add_option("--html", options.html_file, "write the selection as a self-contained page");
-  app.add_option("--report", options.report_file,
-                 "write dgsel's report file, without the dialogue");
+                 "EBVs")
+      ->check(some_name());
+  app.add_option("--html", options.html_file, "write the selection as a self-contained page")
+      ->check(some_name());
+  app.add_option("--report", options.report_file, "write dgsel's report file, without the dialogue")
+      ->check(some_name());
   app.add_flag("--force", options.force, "replace an existing report file");
   try {
     app.parse(argc, argv);
@@ -41,7 +90,14 @@ Request parse_options(int argc, const char* const* argv, ExplainOptions& options
     return Request::kFinished;
   } catch (const CLI::ParseError& e) {
     // The one line names what was typed with its control bytes shown, as diagnostics do.
-    err << "dgsel-explain: " << shown_name(e.what()) << " (see dgsel-explain --help)\n";
+    err << "dgsel-explain: " << shown_name(e.what()) << kSeeHelp;
+    return Request::kUsageError;
+  }
+  if (!outputs_apart(options, err)) return Request::kUsageError;
+  // A refused report costs nothing and changes nothing.
+  if (!options.report_file.empty() && !options.force && path_exists(options.report_file)) {
+    err << "dgsel-explain: " << shown_name(options.report_file)
+        << " exists; add --force to replace it" << kSeeHelp;
     return Request::kUsageError;
   }
   return Request::kRun;

@@ -23,7 +23,11 @@ enum class Request {
 };
 
 // Parses the arguments (argv[0] is the program). --help and --version print to `out`; a
-// usage error prints one line naming the problem to `err`.
+// usage error prints one line naming the problem to `err`. Besides malformed arguments, these
+// are usage errors, found before anything is read or written: a file name that is empty (or
+// blank); an output that is the data file, or the file of another output, under any name (even
+// with --force: the run would replace its own data, or lose one output under the other); and
+// an existing report file without --force.
 Request parse_options(int argc, const char* const* argv, ExplainOptions& options, std::ostream& out,
                       std::ostream& err);
 

@@ -55,11 +55,13 @@ bool refused_output(const PlanOptions& options, std::ostream& err) {
     if (same_file(o.name, data)) clash = "the data file";
     if (!plan.empty() && same_file(o.name, plan)) clash = "the plan file";
     for (size_t k = 0; k < i && clash.empty(); ++k) {
-      if (same_file(o.name, all[k].name)) clash = "the file of " + std::string(all[k].option);
+      if (same_file(o.name, all[k].name)) {
+        clash = "the file of " + std::string(all[k].option) + " " + shown_name(all[k].name);
+      }
     }
     if (!clash.empty()) {
-      err << "dgsel-plan: " << o.option << " " << shown_name(o.name) << " names " << clash
-          << " (see dgsel-plan --help)\n";
+      err << "dgsel-plan: " << o.option << " " << shown_name(o.name) << " is " << clash
+          << "; name another file for it (see dgsel-plan --help)\n";
       return true;
     }
     if (!options.force && path_exists(o.name)) {

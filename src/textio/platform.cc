@@ -14,9 +14,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string_view>
-#include <system_error>
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
@@ -184,46 +182,69 @@ bool path_exists(const std::string& name) {
 
 namespace {
 
-// The file's volume and index, when it exists and opens for a query.
-bool file_identity(const std::wstring& wide, BY_HANDLE_FILE_INFORMATION& info) {
+// Where a name leads, for telling whether two names lead to one file: an existing file on a
+// disk by its volume and file index, or a name of nothing yet by its folder's and its last
+// part; `kind` kNowhere for anything else.
+struct Place {
+  enum Kind { kNowhere, kFile, kNewName } kind = kNowhere;
+  DWORD volume = 0;
+  DWORD index_high = 0;
+  DWORD index_low = 0;
+  std::wstring last;  // kNewName: the last part of the full name
+};
+
+// The identity of an existing path on a disk (a file or a folder), links followed.
+bool disk_identity(const std::wstring& wide, BY_HANDLE_FILE_INFORMATION& info) {
   const HANDLE handle =
       CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
-  const bool known = GetFileInformationByHandle(handle, &info) != 0;
+  const bool known =
+      GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info) != 0;
   CloseHandle(handle);
   return known;
 }
 
-std::wstring full_path(const std::wstring& wide) {
-  const DWORD length = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-  if (length == 0) return wide;
-  std::wstring full(length, L'\0');
-  const DWORD written = GetFullPathNameW(wide.c_str(), length, full.data(), nullptr);
-  full.resize(written);
-  return full;
+Place place_of(const std::string& name) {
+  std::wstring wide;
+  std::string reason;
+  if (name.empty() || !wide_name(name, wide, reason)) return {};
+  BY_HANDLE_FILE_INFORMATION info;
+  if (disk_identity(wide, info)) {
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return {};
+    return {Place::kFile, info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow, {}};
+  }
+  if (path_exists(name)) return {};  // a device
+  // The full name settles the folder of a relative name (also one like C:x, relative to the
+  // current folder of drive C) and drops what Windows drops (trailing dots and blanks).
+  const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return {};
+  std::wstring full(size, L'\0');
+  const DWORD length = GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return {};
+  full.resize(length);
+  const size_t separator = full.find_last_of(L"\\/");
+  if (separator == std::wstring::npos || separator + 1 == full.size()) return {};
+  if (!disk_identity(full.substr(0, separator + 1), info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return {};
+  }
+  return {Place::kNewName, info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow,
+          full.substr(separator + 1)};
 }
 
 }  // namespace
 
 bool same_file(const std::string& a, const std::string& b) {
-  std::wstring wide_a;
-  std::wstring wide_b;
-  std::string reason;
-  if (a.empty() || b.empty() || !wide_name(a, wide_a, reason) || !wide_name(b, wide_b, reason)) {
+  const Place one = place_of(a);
+  const Place other = place_of(b);
+  if (one.kind == Place::kNowhere || one.kind != other.kind || one.volume != other.volume ||
+      one.index_high != other.index_high || one.index_low != other.index_low) {
     return false;
   }
-  BY_HANDLE_FILE_INFORMATION info_a;
-  BY_HANDLE_FILE_INFORMATION info_b;
-  if (file_identity(wide_a, info_a) && file_identity(wide_b, info_b)) {
-    return info_a.dwVolumeSerialNumber == info_b.dwVolumeSerialNumber &&
-           info_a.nFileIndexHigh == info_b.nFileIndexHigh &&
-           info_a.nFileIndexLow == info_b.nFileIndexLow;
-  }
-  const std::wstring full_a = full_path(wide_a);
-  const std::wstring full_b = full_path(wide_b);
-  return CompareStringOrdinal(full_a.c_str(), static_cast<int>(full_a.size()), full_b.c_str(),
-                              static_cast<int>(full_b.size()), TRUE) == CSTR_EQUAL;
+  return one.kind == Place::kFile ||
+         CompareStringOrdinal(one.last.data(), static_cast<int>(one.last.size()), other.last.data(),
+                              static_cast<int>(other.last.size()), TRUE) == CSTR_EQUAL;
 }
 
 int open_for_reading(const std::string& name, std::string& reason) {
@@ -384,24 +405,45 @@ bool path_exists(const std::string& name) {
   return ::stat(name.c_str(), &info) == 0;
 }
 
-bool same_file(const std::string& a, const std::string& b) {
+namespace {
+
+// Where a name leads, for telling whether two names lead to one file: an existing regular file
+// by its device and inode, or a name of nothing yet by its folder's and its last part; `kind`
+// kNowhere for anything else.
+struct Place {
+  enum Kind { kNowhere, kFile, kNewName } kind = kNowhere;
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::string last;  // kNewName: the name's last part
+};
+
+Place place_of(const std::string& name) {
   std::string reason;
-  if (a.empty() || b.empty() || !usable_name(a, reason) || !usable_name(b, reason)) return false;
-  struct stat info_a;
-  struct stat info_b;
-  if (::stat(a.c_str(), &info_a) == 0 && ::stat(b.c_str(), &info_b) == 0) {
-    return info_a.st_dev == info_b.st_dev && info_a.st_ino == info_b.st_ino;
+  if (name.empty() || !usable_name(name, reason)) return {};
+  struct stat info;
+  if (::stat(name.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode)) return {};
+    return {Place::kFile, info.st_dev, info.st_ino, {}};
   }
-  // The folders that exist resolved, links and all; what follows them taken as it reads.
-  auto resolved = [](const std::string& name, std::error_code& error) {
-    return std::filesystem::weakly_canonical(std::filesystem::absolute(name, error), error)
-        .lexically_normal();
-  };
-  std::error_code error;
-  const std::filesystem::path path_a = resolved(a, error);
-  if (error) return false;
-  const std::filesystem::path path_b = resolved(b, error);
-  return !error && path_a == path_b;
+  if (errno != ENOENT) return {};
+  const size_t slash = name.rfind('/');
+  if (slash == std::string::npos) {
+    if (::stat(".", &info) != 0) return {};
+    return {Place::kNewName, info.st_dev, info.st_ino, name};
+  }
+  if (slash + 1 == name.size()) return {};  // a folder's name, and no such folder
+  const std::string folder = slash == 0 ? "/" : name.substr(0, slash);
+  if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return {};
+  return {Place::kNewName, info.st_dev, info.st_ino, name.substr(slash + 1)};
+}
+
+}  // namespace
+
+bool same_file(const std::string& a, const std::string& b) {
+  const Place one = place_of(a);
+  const Place other = place_of(b);
+  return one.kind != Place::kNowhere && one.kind == other.kind && one.device == other.device &&
+         one.inode == other.inode && one.last == other.last;
 }
 
 int open_for_reading(const std::string& name, std::string& reason) {

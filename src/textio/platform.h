@@ -21,8 +21,12 @@ void use_binary_console();
 // True when the name names an existing path (links followed).
 bool path_exists(const std::string& name);
 
-// True when both names name the same file: one existing file (links followed), or, when
-// either names nothing yet, one path once made absolute and normal (case aside on Windows).
+// True when writing under one name would replace what the other names: both name one existing
+// regular file (links followed: on Linux the same device and inode, on Windows the same volume
+// and file index), or both name nothing yet, in one folder (the same folder however each name
+// reaches it) under the same last part (on Windows without regard to case, as its file systems
+// compare names). A folder, a device or a FIFO is written in place, never replaced, and a name
+// in a folder that does not exist cannot be written: such names replace nothing.
 bool same_file(const std::string& a, const std::string& b);
 
 // A descriptor open for reading the file from its first byte, or -1 with `reason` set to why

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -54,6 +55,30 @@ TEST(Explain, ExistingReportNeedsForce) {
   const RunOutcome forced = run_explain(dir.path(), {data, "--report", "r.txt", "--force"});
   EXPECT_EQ(forced.exit_status, 0) << forced.err;
   EXPECT_EQ(read_file(dir / "r.txt"), dgsel_report(dir, data));
+}
+
+// An output that is the data file, or the file of another output, would replace the data or
+// lose an output: refused before anything is read or written, even with --force.
+TEST(Explain, OutputsThatWouldClobberAreRefusedAndTouchNothing) {
+  const std::string data = read_file(kSourceDir + "/examples/lptype1.txt");
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"d.txt", "--csv", "d.txt"},
+           {"d.txt", "--html", "./d.txt"},
+           {"d.txt", "--report", "d.txt", "--force"},
+           {"d.txt", "--csv", "x.txt", "--html", "x.txt"},
+           {"d.txt", "--csv", "x.txt", "--report", "./x.txt", "--force"},
+           {"d.txt", "--csv", ""},
+       }) {
+    ScratchDir dir;
+    write_file(dir / "d.txt", data);
+    const RunOutcome r = run_explain(dir.path(), args);
+    EXPECT_EQ(r.exit_status, 2) << args[2] << ' ' << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("dgsel-explain: --", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    EXPECT_EQ(read_file(dir / "d.txt"), data);
+    EXPECT_EQ(file_names(dir.path()), std::set<std::string>{"d.txt"}) << r.err;
+  }
 }
 
 TEST(Explain, UsageErrorsExitWithTwoAndOneLine) {

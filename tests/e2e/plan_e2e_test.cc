@@ -79,11 +79,14 @@ TEST(Plan, OutputsNeedForceAndNeverReplaceTheInputs) {
       {{"data.txt", "--csv", "./old.csv"},
        "dgsel-plan: ./old.csv exists; add --force to replace it (see dgsel-plan --help)\n"},
       {{"data.txt", "--json", "data.txt", "--force"},
-       "dgsel-plan: --json data.txt names the data file (see dgsel-plan --help)\n"},
+       "dgsel-plan: --json data.txt is the data file; name another file for it (see dgsel-plan "
+       "--help)\n"},
       {{"data.txt", "--plan", "plan.toml", "--html", "./plan.toml", "--force"},
-       "dgsel-plan: --html ./plan.toml names the plan file (see dgsel-plan --help)\n"},
+       "dgsel-plan: --html ./plan.toml is the plan file; name another file for it (see "
+       "dgsel-plan --help)\n"},
       {{"data.txt", "--csv", "a.out", "--json", "./a.out"},
-       "dgsel-plan: --json ./a.out names the file of --csv (see dgsel-plan --help)\n"},
+       "dgsel-plan: --json ./a.out is the file of --csv a.out; name another file for it (see "
+       "dgsel-plan --help)\n"},
       {{"data.txt", "--csv", " "},
        "dgsel-plan: --csv: needs a file name (see dgsel-plan --help)\n"},
   };

@@ -171,9 +171,16 @@ void nearest_lines(const Explanation& e, std::string& out) {
     line(out, {"希望改良量の向きに進むほど選べる反応から遠ざかります (k = 0)."});
     line(out, {"最近点: 基準 0 に最も近い選べる反応. 距離 ", distance, " SD."});
   } else {
-    line(out, {"最近点: 希望改良量の k 倍 (k = ",
-               fixed_text(d.multiple, decimals_for(d.multiple, kResponseDigits)),
-               ") に最も近い選べる反応. 距離 ", distance, " SD."});
+    const std::string where = " 最近点: 希望改良量の k 倍 (k = " +
+                              fixed_text(d.multiple, decimals_for(d.multiple, kResponseDigits)) +
+                              ") に最も近い選べる反応.";
+    const std::string how_far = "距離 " + distance + " SD.";
+    // A small multiple takes many decimals: the distance then goes on a line of its own.
+    if (display_width(where) + 1 + display_width(how_far) > kScreenWidth) {
+      out += where + '\n' + std::string(kListIndent) + ' ' + how_far + '\n';
+    } else {
+      out += where + ' ' + how_far + '\n';
+    }
   }
   if (std::any_of(e.traits.begin(), e.traits.begin() + e.ntrait,
                   [](const TraitFigures& f) { return !(f.spread > 0.0); })) {

@@ -59,6 +59,15 @@ void run_lines(const Explanation& e, std::string& out) {
   line(out, solve);
 }
 
+// Identification numbers the report cannot show.
+void unshown_id_line(const Explanation& e, std::string& out) {
+  if (e.unshown_ids == 0) return;
+  const CandidateValue& first = e.first_unshown_id;
+  line(out, "注意: 個体番号 -1000000000 以下の " + count(e.unshown_ids) + "頭 (最初は" +
+                candidate_name(e, first.group, first.id) +
+                ") は, 報告書の 10 桁の欄に入らず ********** と書かれます.");
+}
+
 constexpr int kTraitColumn = 5;
 constexpr int kColumn = 11;
 
@@ -226,6 +235,7 @@ std::string solver_message(const Explanation& e) {
 std::string render_summary(const Explanation& explanation) {
   std::string out;
   run_lines(explanation, out);
+  unshown_id_line(explanation, out);
   line(out, "");
   if (explanation.outcome == SolveOutcome::kOptimal) {
     optimal_summary(explanation, out);

@@ -154,6 +154,34 @@ Explanation failed_run(SolveOutcome outcome, const char* message) {
 }
 
 // A solve without usable shares: dgsel's message, then what it means and what to do.
+// An identification number of 11 characters prints as asterisks in the report's 10-column
+// field: the summary says how many and names the first in data-file order, whatever the
+// solve's outcome; -999999999 still fits.
+TEST(Summary, IdsTheReportCannotShowAreNamed) {
+  const struct {
+    const char* data;
+    const char* warning;  // "" : none
+  } cases[] = {
+      {"0\n2\n1 1\n3 2 1 1\n-2147483648 1 1\n-1000000000 2 2\n5 3 3.5\n"
+       "-999999999 1 1\n3 2 2\n",
+       "注意: 個体番号 -1000000000 以下の 2頭 (最初は雄の個体番号 -2147483648) は, "
+       "報告書の 10 桁の欄に入らず ********** と書かれます."},
+      {"0\n2\n1 1\n2 3 1 1\n1 1 1\n2 2 2\n-1500000000 1 1\n3 2 2\n4 3 3\n",
+       "注意: 個体番号 -1000000000 以下の 1頭 (最初は雌の個体番号 -1500000000) は, "
+       "報告書の 10 桁の欄に入らず ********** と書かれます."},
+      {"1\n2\n1 0\n2 1\n-1000000000 1 1\n2 2 2\n",  // infeasible: trait 2 cannot stay 0
+       "注意: 個体番号 -1000000000 以下の 1頭 (最初は個体番号 -1000000000) は, "
+       "報告書の 10 桁の欄に入らず ********** と書かれます."},
+      {"1\n2\n1 1\n2 1\n-999999999 1 1\n2147483647 2 2\n", ""},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> lines =
+        lines_of(render_summary(explain_text(c.data).explanation));
+    ASSERT_GE(lines.size(), 4u) << c.data;
+    EXPECT_EQ(lines[3], *c.warning ? c.warning : "") << c.data;
+  }
+}
+
 TEST(Summary, FailedSolvesSayWhatHappenedAndWhatToTry) {
   const struct {
     const char* name;

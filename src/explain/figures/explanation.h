@@ -122,6 +122,11 @@ struct Explanation {
   double seconds = 0.0;  // reading, solving and choosing
   std::array<TraitFigures, kMaxTraits> traits{};
   std::array<GroupFigures, 2> groups{};
+  // Identification numbers of 11 characters (-1000000000 and below), which the report's
+  // 10-column field cannot hold and prints as asterisks: how many, and the first of them in
+  // data-file order (its group and id).
+  int32_t unshown_ids = 0;
+  CandidateValue first_unshown_id;
   Validity validity;
   SelectionIndex index;
   Diagnosis diagnosis;

@@ -149,6 +149,21 @@ void find_farthest_ebv(const RunTables& tables, Validity& validity) {
   }
 }
 
+// The report writes an identification number right-aligned in 10 columns: one below this has
+// 11 characters and shows as asterisks.
+constexpr int32_t kLeastShownId = -999999999;
+
+void find_unshown_ids(const RunTables& tables, Explanation& explanation) {
+  const RunParams& p = tables.params;
+  for (int g = 0; g < p.groups(); ++g) {
+    for (int32_t i = 0; i < p.ncand[g]; ++i) {
+      const int32_t id = tables.candidates.idorg[g][i];
+      if (id >= kLeastShownId) continue;
+      if (explanation.unshown_ids++ == 0) explanation.first_unshown_id = {g, id, 0, 0.0};
+    }
+  }
+}
+
 void set_figure(Explanation& explanation, double TraitFigures::*figure, const double* values) {
   for (int32_t t = 0; t < explanation.ntrait; ++t) explanation.traits[t].*figure = values[t];
 }
@@ -171,6 +186,7 @@ void find_run_figures(const RunTables& tables, const TraitSpreads& spreads,
     explanation.groups[g].ncand = p.ncand[g];
     explanation.groups[g].nsel = p.nsel[g];
   }
+  find_unshown_ids(tables, explanation);
 
   const bool optimal = explanation.outcome == SolveOutcome::kOptimal;
   const ResponseMeans means = response_means(tables, optimal);

@@ -10,9 +10,10 @@
 namespace dgsel {
 
 // Fills the run's parameters, the desired gains and ratios, the traits' spreads (`spreads`,
-// the run's) and the group counts. For a run whose solve returned shares (optimal or broken),
-// also the validity and, with the lists chosen (choose_all_selected has run), the LP's and the
-// marked animals' responses and the fractional shares.
+// the run's), the group counts and the identification numbers that the report cannot show. For a
+// run whose solve returned shares (optimal or broken), also the validity and, with the lists chosen
+// (choose_all_selected has run), the LP's and the marked animals' responses and the fractional
+// shares.
 void find_run_figures(const RunTables& tables, const TraitSpreads& spreads,
                       Explanation& explanation);
 

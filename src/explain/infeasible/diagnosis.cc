@@ -17,7 +17,8 @@ constexpr double kNegligible = 1.0e-6;
 }  // namespace
 
 MaybeFatal diagnose_infeasible(const RunTables& tables, const TraitSpreads& spreads,
-                               Explanation& explanation, Diagnostics& diag) {
+                               Explanation& explanation, Diagnostics& diag,
+                               const SolverContext& solver) {
   const SelectionInput input = selection_input(tables);
   TraitReaches reaches{};
   if (MaybeFatal no_memory = with_memory(diag, "the reachable responses",
@@ -30,9 +31,8 @@ MaybeFatal diagnose_infeasible(const RunTables& tables, const TraitSpreads& spre
     f.reachable_high = reaches[t].high;
   }
   NearestPoint nearest;
-  if (MaybeFatal no_memory = with_memory(diag, "the auxiliary LP", [&] {
-        nearest = nearest_point(input, reaches, SolverContext{});
-      })) {
+  if (MaybeFatal no_memory = with_memory(
+          diag, "the auxiliary LP", [&] { nearest = nearest_point(input, reaches, solver); })) {
     return no_memory;
   }
   Diagnosis& d = explanation.diagnosis;
@@ -53,7 +53,7 @@ MaybeFatal diagnose_infeasible(const RunTables& tables, const TraitSpreads& spre
   }
   SuggestedGains suggestion;
   if (MaybeFatal no_memory = with_memory(diag, "the check of the suggested gains", [&] {
-        suggestion = suggest_gains(input, nearest.response, centre);
+        suggestion = suggest_gains(input, nearest.response, centre, solver);
       })) {
     return no_memory;
   }

@@ -13,10 +13,12 @@ namespace dgsel {
 // For a run whose LP is infeasible: each trait's reachable range of responses and where the
 // candidates' mean lies (into the trait figures), and the nearest reachable direction from an
 // auxiliary LP solved by the program's own solver, and the gains to try instead; deviations
-// count in `spreads`, the run's (trait_spreads). Returns the fatal diagnostic of memory that
-// cannot be had, the figures then found as far as it got.
+// count in `spreads`, the run's (trait_spreads), and those solves run as `solver` says.
+// Returns the fatal diagnostic of memory that cannot be had, the figures then found as far as
+// it got.
 [[nodiscard]] MaybeFatal diagnose_infeasible(const RunTables& tables, const TraitSpreads& spreads,
-                                             Explanation& explanation, Diagnostics& diag);
+                                             Explanation& explanation, Diagnostics& diag,
+                                             const SolverContext& solver);
 
 }  // namespace dgsel
 

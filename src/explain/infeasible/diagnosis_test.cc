@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iomanip>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -248,8 +249,10 @@ TEST(Diagnosis, InfeasibleExampleGivesWayOnMarblingAndItsSuggestionSolves) {
   expect_suggestion_solves(data, run.section);
 }
 
-// A data file of random EBVs, each trait's shifted away from the base by its own offset.
-std::string random_data(uint64_t seed) {
+// A data file of random EBVs, each trait's shifted away from the base by its own offset and,
+// for `decades` above 0, measured in a unit of its own, 10^u with u uniform in
+// [-decades, decades].
+std::string random_data(uint64_t seed, double decades = 0.0) {
   std::mt19937_64 rng(seed);
   std::normal_distribution<double> normal(0.0, 1.0);
   const int32_t lptype = static_cast<int32_t>(rng() % 2);
@@ -265,6 +268,11 @@ std::string random_data(uint64_t seed) {
   data << "\n";
   std::vector<double> offset(ntrait);
   for (double& o : offset) o = 3.0 * normal(rng);
+  std::vector<double> unit(ntrait, 1.0);
+  if (decades > 0.0) {
+    std::uniform_real_distribution<double> exponent(-decades, decades);
+    for (double& u : unit) u = std::pow(10.0, exponent(rng));
+  }
   std::vector<int32_t> ncand(groups);
   for (int32_t g = 0; g < groups; ++g) {
     ncand[g] = 5 + static_cast<int32_t>(rng() % 60);
@@ -273,13 +281,15 @@ std::string random_data(uint64_t seed) {
   for (int32_t g = 0; g < groups; ++g)
     data << 1 + static_cast<int32_t>(rng() % (ncand[g] / 2)) << " ";
   data << "\n";
+  // Units far from 1 keep six significant digits.
+  if (decades > 0.0) data << std::defaultfloat << std::setprecision(6);
   for (int32_t g = 0; g < groups; ++g) {
     for (int32_t i = 0; i < ncand[g]; ++i) {
       data << 1000 * (g + 1) + i;
       double shared = normal(rng);
       for (int32_t t = 0; t < ntrait; ++t) {
         shared = 0.5 * shared + 0.8 * normal(rng);
-        data << " " << offset[t] + shared;
+        data << " " << unit[t] * (offset[t] + shared);
       }
       data << "\n";
     }
@@ -287,39 +297,89 @@ std::string random_data(uint64_t seed) {
   return data.str();
 }
 
-// Every suggestion, typed into the data file as printed, gives dgsel a feasible run; and
-// every deviation the section reports adds up to its distance.
+// An infeasible run's diagnosis is whole: the nearest point found within each trait's reach,
+// the deviations adding up to its distance, a suggestion that, typed into the data file as
+// printed, gives dgsel a feasible run, and a section that fits one screen.
+void expect_whole_diagnosis(const std::string& data, const std::string& name) {
+  const DiagnosedRun run = diagnose(data);
+  const Explanation& e = run.explanation;
+  ASSERT_EQ(e.outcome, SolveOutcome::kInfeasible) << name;
+  ASSERT_TRUE(e.diagnosis.found) << name << "\n" << data;
+  double distance = 0.0;
+  for (int32_t t = 0; t < e.ntrait; ++t) {
+    const TraitFigures& f = e.traits[t];
+    const double room = 1e-9 * std::max(1.0, std::fabs(f.reachable_high - f.reachable_low));
+    EXPECT_GE(f.nearest, f.reachable_low - room) << name << ", trait " << t + 1;
+    EXPECT_LE(f.nearest, f.reachable_high + room) << name << ", trait " << t + 1;
+    distance += std::fabs(f.deviation) / deviation_unit(f.spread);
+  }
+  EXPECT_NEAR(distance, e.diagnosis.distance, 1e-12 * distance) << name;
+  EXPECT_GT(e.diagnosis.distance, 0.0) << name;
+  ASSERT_TRUE(e.diagnosis.suggested) << name << "\n" << data << run.section;
+  expect_suggestion_solves(data, run.section);
+  // One screen: every line but the gains to copy within 80 columns, at most 40 lines.
+  const std::vector<std::string> lines = lines_of(run.section);
+  const std::string gains = suggested_gains_line(run.section);
+  for (const std::string& line : lines) {
+    if (line != gains) {
+      EXPECT_LE(display_width(line), 80) << name << ": " << line;
+    }
+  }
+  EXPECT_LE(lines.size(), 40u) << name << "\n" << run.section;
+}
+
 TEST(Diagnosis, SuggestedGainsMakeRandomInfeasibleRunsFeasible) {
   int32_t infeasible = 0;
   for (uint64_t seed = 1; seed <= 60; ++seed) {
     const std::string data = random_data(seed);
-    const DiagnosedRun run = diagnose(data);
-    const Explanation& e = run.explanation;
-    if (e.outcome != SolveOutcome::kInfeasible) continue;
+    if (solved_outcome(data) != SolveOutcome::kInfeasible) continue;
     ++infeasible;
-    ASSERT_TRUE(e.diagnosis.found) << "seed " << seed << "\n" << data;
-    double distance = 0.0;
-    for (int32_t t = 0; t < e.ntrait; ++t) {
-      const TraitFigures& f = e.traits[t];
-      EXPECT_GE(f.nearest, f.reachable_low - 1e-9) << "seed " << seed << ", trait " << t + 1;
-      EXPECT_LE(f.nearest, f.reachable_high + 1e-9) << "seed " << seed << ", trait " << t + 1;
-      distance += std::fabs(f.deviation) / deviation_unit(f.spread);
-    }
-    EXPECT_NEAR(distance, e.diagnosis.distance, 1e-12 * distance) << "seed " << seed;
-    EXPECT_GT(e.diagnosis.distance, 0.0) << "seed " << seed;
-    ASSERT_TRUE(e.diagnosis.suggested) << "seed " << seed << "\n" << data << run.section;
-    expect_suggestion_solves(data, run.section);
-    // One screen: every line but the gains to copy within 80 columns, at most 40 lines.
-    const std::vector<std::string> lines = lines_of(run.section);
-    const std::string gains = suggested_gains_line(run.section);
-    for (const std::string& line : lines) {
-      if (line != gains) {
-        EXPECT_LE(display_width(line), 80) << line;
-      }
-    }
-    EXPECT_LE(lines.size(), 40u) << run.section;
+    expect_whole_diagnosis(data, "seed " + std::to_string(seed));
   }
   EXPECT_GE(infeasible, 30);
+}
+
+// Traits measured in units that differ by a factor of 1e7 and more: the nearest point is
+// still found (each trait's deviation counts in its own unit, however small the others'), and
+// its suggestion still solves.
+TEST(Diagnosis, TraitsOfUnitsFarApartAreDiagnosedWhole) {
+  const struct {
+    const char* what;
+    const char* data;
+  } files[] = {
+      {"two candidates, units 1e4 and 1e-3",
+       "1\n2\n-0.3 1.85\n2 1\n298 -7249 0\n299 -18767 -0.001\n"},
+      {"two groups of two, units 1e4, 1 and 1e-3",
+       "0\n3\n0.716 0.0 0.647\n2 2 1 1\n1 -12331.4 -3.45519 0.00084586\n"
+       "2 -8100.94 -0.924394 0.000568395\n3 -5950.3 1.77755 0.000914561\n"
+       "4 -14314.1 4.67692 0.00101906\n"},
+      {"units 10, 1e7, 1e6 and 1e-6",
+       "1\n4\n-0.813 1.153 -0.976 0.264\n5 1\n"
+       "1 -7.66456 -2.07993e+07 647153 3.37322e-06\n2 -22.6486 -1.15475e+07 2.04571e+06 "
+       "-5.28678e-06\n"
+       "3 -20.3212 5.5192e+06 3.07395e+06 -1.18614e-06\n"
+       "4 -24.3388 -1.42418e+07 1.85286e+06 -1.08381e-06\n"
+       "5 12.7932 -1.55848e+07 1.54926e+06 -8.53713e-06\n"},
+      {"units 1e-4, 10, 1e-4 and 1e3",
+       "1\n4\n0.687 -0.297 0.597 0.229\n6 3\n1 0.000262448 -5.16446 -5.77775e-05 -146.792\n"
+       "2 4.47477e-05 -16.8633 -0.000317473 -3371.48\n3 -0.00017221 -6.74412 -0.000417046 "
+       "-3895.45\n"
+       "4 0.000150625 25.7346 0.000749662 -2721.39\n5 0.000163035 -16.0264 0.000205957 -2660.13\n"
+       "6 0.000140337 -3.63568 -7.53123e-05 -4251.03\n"},
+      {"two groups, grams and tonnes",
+       "0\n3\n1 -0.5 0.002\n3 4 1 2\n11 5200 0.00031 1.2\n12 8100 -0.00012 0.4\n"
+       "13 2500 0.00044 2.1\n21 6100 0.00021 0.9\n22 1300 -0.00035 1.7\n23 7700 0.00018 1.1\n"
+       "24 4000 0.00052 0.3\n"},
+  };
+  for (const auto& file : files) expect_whole_diagnosis(file.data, file.what);
+  int32_t infeasible = 0;
+  for (uint64_t seed = 1; seed <= 40; ++seed) {
+    const std::string data = random_data(seed, 6.0);
+    if (solved_outcome(data) != SolveOutcome::kInfeasible) continue;
+    ++infeasible;
+    expect_whole_diagnosis(data, "units within 1e6 of 1, seed " + std::to_string(seed));
+  }
+  EXPECT_GE(infeasible, 20);
 }
 
 // What the section says when a step could not be taken.

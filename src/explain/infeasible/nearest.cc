@@ -36,21 +36,26 @@ struct Layout {
 
 // Upper bounds of the multiple and of each trait's deviations (all lower bounds are 0) that no
 // optimum reaches. With M(t) = TraitReach::magnitude(), which no response exceeds in size, and
-// K0 the largest M(t) / |dgain(t)| over the traits with a non-zero desired gain:
+// u(t) = TraitReach::unit():
 //
-// (1) For a multiple k >= K0, each such trait has k |dgain(t)| >= |response(t)|, so its term
-//     |response(t) - k dgain(t)| / unit(t) = (k |dgain(t)| - sign(dgain(t)) response(t)) /
-//     unit(t) rises strictly with k, and a trait with dgain(t) = 0 keeps its term. At least one
-//     gain is non-zero, so with the same shares any k > K0 lowered to K0 lowers the objective:
-//     every optimum has k <= K0, strictly below the bound K = 2 K0 (1 when K0 = 0): m < 1.
+// (1) The multiple 0 with any shares costs at most F = sum over traits of M(t) / u(t), so at an
+//     optimum every trait's term |response(t) - k dgain(t)| / u(t) is at most F, and each trait
+//     with a non-zero desired gain has k |dgain(t)| <= M(t) + F u(t). Every optimum has k at
+//     most K0, the least of (M(t) + F u(t)) / |dgain(t)| over those traits, strictly below the
+//     bound K = 2 K0 (1 when K0 = 0): m < 1. The least, not the largest: the trait that pins
+//     the multiple down in its own unit sets its scale, so that in every trait's row the
+//     multiple's coefficient, K |dgain(t)| / u(t) <= 2 (M(t) / u(t) + F), stays on the scale of
+//     the shares' and the deviations'. Taken from the trait that lets the multiple go farthest,
+//     it outgrew them by the ratio of the traits' units (1e7 and more in real data), and the
+//     solver, which counts a scaled coefficient within its tolerance as 0, found no solution.
 // (2) At an optimum at most one of a trait's two deviations is above 0: lowering both by the
 //     smaller keeps the row and lowers the objective. The other equals
-//     |response(t) - k dgain(t)| / unit(t) <= (M(t) + K |dgain(t)|) / unit(t) for every k up to
-//     the bound K of (1), strictly below the bound of twice that (1 when that is 0).
+//     |response(t) - k dgain(t)| / u(t) <= (M(t) + K |dgain(t)|) / u(t) for every k up to the
+//     bound K of (1), strictly below the bound of twice that (1 when that is 0).
 //
-// Any point of the LP without these bounds becomes one within them, by (1) and then (2),
-// without a higher objective; so the bounded LP has the same optimum, and no bound binds.
-// The factor 2 leaves room far beyond the rounding of M(t) and of the solve.
+// Every optimum of the LP without these bounds lies strictly within them, so the bounded LP has
+// the same optimum, and no bound binds. The factor 2 leaves room far beyond the rounding of
+// M(t) and of the solve.
 struct Bounds {
   double multiple = 0.0;
   std::array<double, kMaxTraits> deviation{};
@@ -65,14 +70,19 @@ struct Bounds {
 double doubled_or_one(double bound) { return bound > 0.0 ? 2.0 * bound : 1.0; }
 
 Bounds bounds_that_never_bind(const SelectionInput& input, const TraitReaches& reaches) {
-  double widest = 0.0;
+  double cost_at_zero = 0.0;
+  for (int32_t t = 0; t < input.ntrait; ++t) {
+    cost_at_zero += reaches[t].magnitude() / reaches[t].unit();
+  }
+  double least = INFINITY;
   for (int32_t t = 0; t < input.ntrait; ++t) {
     if (input.dgain[t] != 0.0) {
-      widest = std::max(widest, reaches[t].magnitude() / std::fabs(input.dgain[t]));
+      const double most = reaches[t].magnitude() + cost_at_zero * reaches[t].unit();
+      least = std::min(least, most / std::fabs(input.dgain[t]));
     }
   }
   Bounds bounds;
-  bounds.multiple = doubled_or_one(widest);
+  bounds.multiple = doubled_or_one(least);
   for (int32_t t = 0; t < input.ntrait; ++t) {
     const double most =
         (reaches[t].magnitude() + bounds.multiple * std::fabs(input.dgain[t])) / reaches[t].unit();

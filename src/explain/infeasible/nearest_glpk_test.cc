@@ -44,8 +44,8 @@ std::vector<double> weights_of(const Candidates& cand) {
 }
 
 // The least weighted L1 distance: responses in the units of the EBVs, the weights in the
-// objective, the multiple and the deviations bounded below only.
-double least_distance_by_glpk(const Candidates& cand) {
+// objective, the multiple and the deviations bounded below only; `exact` as glpk_optimum.
+double least_distance_by_glpk(const Candidates& cand, bool exact) {
   const int32_t ntrait = static_cast<int32_t>(cand.dgain.size());
   const int32_t ngroup = groups_of(cand);
   const int32_t ncol = static_cast<int32_t>(cand.ebv.size());
@@ -64,12 +64,14 @@ double least_distance_by_glpk(const Candidates& cand) {
       entries.add(ngroup + t + 1, col, sign);
     }
   }
-  return testing::glpk_optimum(prob, entries);
+  return testing::glpk_optimum(prob, entries, exact);
 }
 
 // Correlated EBVs, each trait shifted from the base by its own offset, so that most runs
-// have no feasible shares.
-Candidates random_candidates(std::mt19937_64& rng, int32_t lptype, int32_t ntrait) {
+// have no feasible shares; for `decades` above 0 each trait measured in a unit of its own,
+// 10^u with u uniform in [-decades, decades].
+Candidates random_candidates(std::mt19937_64& rng, int32_t lptype, int32_t ntrait,
+                             double decades = 0.0) {
   std::normal_distribution<double> normal(0.0, 1.0);
   std::uniform_int_distribution<int32_t> count(8, 40);
   Candidates cand{lptype, std::vector<double>(ntrait), 0, {count(rng), 0}, {0, 0}, {}};
@@ -83,13 +85,18 @@ Candidates random_candidates(std::mt19937_64& rng, int32_t lptype, int32_t ntrai
   ++cand.iref;
   std::vector<double> offset(ntrait);
   for (double& o : offset) o = 2.0 * normal(rng);
+  std::vector<double> unit(ntrait, 1.0);
+  if (decades > 0.0) {
+    std::uniform_real_distribution<double> exponent(-decades, decades);
+    for (double& u : unit) u = std::pow(10.0, exponent(rng));
+  }
   for (int32_t g = 0; g < groups_of(cand); ++g) {
     for (int32_t i = 0; i < cand.ncand[g]; ++i) {
       std::vector<double> row(ntrait);
       double shared = normal(rng);
       for (int32_t t = 0; t < ntrait; ++t) {
         shared = 0.6 * shared + 0.8 * normal(rng);
-        row[t] = offset[t] + shared;
+        row[t] = unit[t] * (offset[t] + shared);
       }
       cand.ebv.push_back(row);
     }
@@ -101,14 +108,16 @@ bool infeasible(const SelectionInput& input, LpArrays& lp) {
   return solve_selection(input, lp, SolverContext{}).outcome == SolveOutcome::kInfeasible;
 }
 
-TEST(NearestByGlpk, LeastDistanceOfRandomInfeasibleRunsOfBothTypes) {
-  std::mt19937_64 rng(11);
+// For random runs of both LP types that dgsel finds infeasible, the nearest point's shares
+// meet the selection LP and reach GLPK's least distance; returns how many runs were compared.
+int32_t compare_random_infeasible_runs(uint64_t seed, double decades) {
+  std::mt19937_64 rng(seed);
   const auto lp = std::make_unique<LpArrays>();
   int32_t compared = 0;
   for (int32_t lptype : {0, 1}) {
     for (int32_t ntrait : {2, 3, 5, 10, 19, 20}) {
       for (int32_t run = 0; run < 8; ++run) {
-        const Candidates cand = random_candidates(rng, lptype, ntrait);
+        const Candidates cand = random_candidates(rng, lptype, ntrait, decades);
         std::vector<double> flat;
         std::vector<int32_t> ids;
         const SelectionInput input = cand.input(flat, ids);
@@ -117,7 +126,8 @@ TEST(NearestByGlpk, LeastDistanceOfRandomInfeasibleRunsOfBothTypes) {
                                  " traits, run " + std::to_string(run);
         const TraitReaches reaches = reach_of_traits(input, trait_spreads(input));
         const NearestPoint point = nearest_point(input, reaches, SolverContext{});
-        ASSERT_TRUE(point.solved) << name;
+        EXPECT_TRUE(point.solved) << name;
+        if (!point.solved) continue;
         ++compared;
         // The shares meet the selection LP's bounds and share rows.
         double sum[2] = {};
@@ -134,13 +144,22 @@ TEST(NearestByGlpk, LeastDistanceOfRandomInfeasibleRunsOfBothTypes) {
         for (int32_t t = 0; t < ntrait; ++t) {
           distance += weight[t] * std::fabs(point.response[t] - point.multiple * cand.dgain[t]);
         }
-        const double expected = least_distance_by_glpk(cand);
+        const double expected = least_distance_by_glpk(cand, decades > 0.0);
         EXPECT_GT(expected, 1e-6) << name;
         EXPECT_NEAR(distance, expected, 1e-8 * std::max(1.0, expected)) << name;
       }
     }
   }
-  EXPECT_GE(compared, 60);
+  return compared;
+}
+
+TEST(NearestByGlpk, LeastDistanceOfRandomInfeasibleRunsOfBothTypes) {
+  EXPECT_GE(compare_random_infeasible_runs(11, 0.0), 60);
+}
+
+// Traits whose units lie up to 1e12 apart, with gains on no trait's scale in particular.
+TEST(NearestByGlpk, LeastDistanceWhenTheTraitsUnitsLieFarApart) {
+  EXPECT_GE(compare_random_infeasible_runs(12, 6.0), 60);
 }
 
 }  // namespace

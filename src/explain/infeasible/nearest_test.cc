@@ -104,6 +104,24 @@ TEST(Nearest, SameResponsesWhateverTheScaleOfTheGains) {
   }
 }
 
+// Gains 1e600 apart: trait 2's term alone pins the multiple down to k = 1 / 1e300 (its EBVs
+// are all 1), where trait 1's target k x 1e-300 is 0 to any precision; the nearest point holds
+// trait 1 at 0 with its EBVs -1 and 1. Scaled by the trait that lets the multiple go farthest,
+// trait 1, the multiple's coefficient in trait 2's row overflowed.
+TEST(Nearest, GainsFarApartTakeTheMultipleFromTheTraitThatPinsItDown) {
+  Candidates cand = one_trait({2, 4, -1, 1});
+  for (auto& row : cand.ebv) row[1] = 1.0;
+  cand.dgain = {1e-300, 1e300};
+  const Solved s = solve(cand);
+  ASSERT_TRUE(s.point.solved);
+  EXPECT_NEAR(s.point.multiple * 1e300, 1.0, 1e-12);
+  EXPECT_NEAR(s.point.response[0], 0.0, 1e-12);
+  EXPECT_NEAR(s.point.response[1], 1.0, 1e-12);
+  ASSERT_EQ(s.point.shares.size(), 4u);
+  EXPECT_NEAR(s.point.shares[2], 0.5, 1e-12);
+  EXPECT_NEAR(s.point.shares[3], 0.5, 1e-12);
+}
+
 // What the LP cannot be built for, and a solve that fails, leave no point.
 TEST(Nearest, NoPointWithoutFiniteBoundsOrWhenTheSolverFails) {
   const struct {
@@ -117,7 +135,6 @@ TEST(Nearest, NoPointWithoutFiniteBoundsOrWhenTheSolverFails) {
        {1, 0},
        1e308,
        100000},
-      {"gains so far apart that the multiple's coefficient overflows", {1e-300, 1e300}, 1, 100000},
       {"an iteration limit", {1, 0}, 1, 0},
   };
   for (const auto& c : cases) {

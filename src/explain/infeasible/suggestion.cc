@@ -51,22 +51,25 @@ double as_printed(double value, int32_t decimals) {
 }
 
 // Whether dgsel's solve of the run with `gains` ends with optimal shares.
-bool solves(const SelectionInput& input, const std::array<double, kMaxTraits>& gains,
-            LpArrays& lp) {
+bool solves(const SelectionInput& input, const std::array<double, kMaxTraits>& gains, LpArrays& lp,
+            const SolverContext& context) {
   SelectionInput run = input;
   run.dgain = gains.data();
   const auto first =
       std::find_if(gains.begin(), gains.begin() + input.ntrait, [](double g) { return g != 0.0; });
   if (first == gains.begin() + input.ntrait) return false;
   run.iref = static_cast<int32_t>(first - gains.begin()) + 1;
-  return solve_selection(run, lp, SolverContext{}).outcome == SolveOutcome::kOptimal;
+  SolverContext solver = context;
+  solver.final_basis = nullptr;
+  return solve_selection(run, lp, solver).outcome == SolveOutcome::kOptimal;
 }
 
 }  // namespace
 
 SuggestedGains suggest_gains(const SelectionInput& input,
                              const std::array<double, kMaxTraits>& nearest,
-                             const std::array<double, kMaxTraits>& centre) {
+                             const std::array<double, kMaxTraits>& centre,
+                             const SolverContext& context) {
   const auto lp = std::make_unique<LpArrays>();
   const int32_t ref = input.iref - 1;
   for (const Try& attempt : kTries) {
@@ -87,7 +90,7 @@ SuggestedGains suggest_gains(const SelectionInput& input,
         suggestion.gain[t] = as_printed(suggestion.gain[t], decimals);
       }
     }
-    if (solves(input, suggestion.gain, *lp)) {
+    if (solves(input, suggestion.gain, *lp, context)) {
       suggestion.found = true;
       return suggestion;
     }

@@ -21,11 +21,13 @@ struct SuggestedGains {
 // They are scaled to keep the reference trait's desired gain where that keeps every gain
 // within a hundred times the breeder's largest (else to the breeder's largest gain), rounded
 // to a few digits, and returned only once dgsel's own solve of the run with them, as the data
-// file's reader reads their printed text, finds feasible shares. Memory that those solves
-// cannot obtain ends the call with std::bad_alloc.
+// file's reader reads their printed text, finds feasible shares. Those solves run as `context`
+// says, but keep no final basis. Memory that they cannot obtain ends the call with
+// std::bad_alloc.
 SuggestedGains suggest_gains(const SelectionInput& input,
                              const std::array<double, kMaxTraits>& nearest,
-                             const std::array<double, kMaxTraits>& centre);
+                             const std::array<double, kMaxTraits>& centre,
+                             const SolverContext& context);
 
 }  // namespace dgsel
 

@@ -157,6 +157,16 @@ void append_run_table(std::string& out, const Explanation& e) {
 void append_outcome(std::string& out, const Explanation& e) {
   const OutcomeText text = outcome_text(e.outcome);
   append_paragraph(out, text.statement, std::string("notice ") + text.css_class);
+  if (e.unshown_ids > 0) {
+    const CandidateValue& first = e.first_unshown_id;
+    append_paragraph(out,
+                     "個体番号 -1000000000 以下の " + std::to_string(e.unshown_ids) +
+                         " 頭 (最初は" +
+                         (e.lptype == 0 ? group_symbol(e.lptype, first.group) + "の" : "") +
+                         "個体番号 " + std::to_string(first.id) +
+                         ") は、dgsel の報告書の 10 桁の欄に入らず ********** と書かれます。",
+                     "notice warn");
+  }
   if (e.solver_message.empty()) return;
   out += "<p>dgsel の表示:</p><pre>";
   append_html_text(out, e.solver_message);

@@ -13,7 +13,8 @@ namespace dgsel {
 // The run's parameters, counts, iterations and time.
 void append_run_table(std::string& out, const Explanation& explanation);
 
-// How the solve ended, in plain words, with dgsel's own message when it printed one.
+// How the solve ended, in plain words, with dgsel's own message when it printed one; a
+// warning when the report cannot show some identification numbers.
 void append_outcome(std::string& out, const Explanation& explanation);
 
 // A solved run: per trait the desired gains, the LP's and the marked animals' responses.

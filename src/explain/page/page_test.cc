@@ -125,6 +125,21 @@ TEST(Page, EveryOutcomeGivesASelfContainedPageWithItsCharts) {
   }
 }
 
+// Identification numbers the report cannot show are a warning beside the outcome.
+TEST(Page, IdsTheReportCannotShowAreAWarning) {
+  ExampleRun run = example_run(true);
+  const std::string warning =
+      "個体番号 -1000000000 以下の 3 頭 (最初は♀の個体番号 -1000000000) "
+      "は、dgsel の報告書の 10 桁の欄に入らず ********** と書かれます。";
+  EXPECT_EQ(render_page(*run.tables, run.explanation).find("10 桁の欄"), std::string::npos);
+  run.explanation.unshown_ids = 3;
+  run.explanation.first_unshown_id = {1, -1000000000, 0, 0.0};
+  const std::string page = render_page(*run.tables, run.explanation);
+  const size_t at = page.find("<p class=\"notice warn\">" + warning + "</p>");
+  EXPECT_NE(at, std::string::npos) << page;
+  EXPECT_LT(page.find("最適な分担率が得られました"), at);
+}
+
 // A name comes as the command line gives it: Shift-JIS on Windows, UTF-8 (or any bytes) on
 // Linux; the page shows it as UTF-8, escaped.
 TEST(Page, FileNameFromTheCommandLineIsEscaped) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 #include "explain/page/html.h"
 #include "explain/text/number_text.h"
@@ -25,6 +26,41 @@ double step_of(Span range, int count) {
   return round_step((range.high - range.low) / std::max(count, 1));
 }
 
+// Multiples of a step beyond this many steps from 0 are no longer every integer apart in a
+// double (EBVs near 1e18 that differ in their last places).
+constexpr double kExactMultiples = 9007199254740992.0;  // 2^53
+// More ticks than any axis has room for.
+constexpr int64_t kMostTicks = 1000;
+
+// The round ticks of a range: every integer multiple of `step` from `first` to `last` times
+// it; none when no round step serves the range (a width that is not finite or rounds to a
+// step of 0, multiples that doubles cannot count, too many ticks).
+struct Multiples {
+  double step = 0.0;
+  int64_t first = 0;
+  int64_t last = -1;
+
+  bool usable() const { return step > 0.0; }
+};
+
+Multiples multiples_within(Span range, int count) {
+  const double step = step_of(range, count);
+  if (!(step > 0.0) || !std::isfinite(step) ||
+      !(std::max(std::fabs(range.low), std::fabs(range.high)) / step <= kExactMultiples)) {
+    return {};
+  }
+  const Multiples multiples{step, static_cast<int64_t>(std::ceil(range.low / step)),
+                            static_cast<int64_t>(std::floor(range.high / step))};
+  if (multiples.last - multiples.first >= kMostTicks) return {};
+  return multiples;
+}
+
+// The decimals that show a positive width, 0 for one that is not finite.
+int decimals_showing(double width) {
+  if (!(width > 0.0) || !std::isfinite(width)) return 0;
+  return std::max(0, static_cast<int>(-std::floor(std::log10(width))));
+}
+
 }  // namespace
 
 Span with_room(double low, double high) {
@@ -41,24 +77,34 @@ double Scale::operator()(double value) const {
 
 Ticks round_ticks(double low, double high, int count) {
   const Span range = with_room(low, high);
-  const double step = step_of(range, count);
+  const Multiples multiples = multiples_within(range, count);
   Ticks ticks;
-  ticks.decimals = std::max(0, static_cast<int>(-std::floor(std::log10(step))));
-  const double first = std::ceil(range.low / step);
-  const double last = std::floor(range.high / step);
-  for (double k = first; k <= last; ++k) ticks.values.push_back(k * step);
+  if (!multiples.usable()) {
+    ticks.values = {range.low, range.high};
+    ticks.decimals = decimals_showing(range.high - range.low);
+    return ticks;
+  }
+  ticks.decimals = decimals_showing(multiples.step);
+  for (int64_t k = multiples.first; k <= multiples.last; ++k) {
+    ticks.values.push_back(static_cast<double>(k) * multiples.step);
+  }
   return ticks;
 }
 
 Span round_span(double low, double high, int count) {
   const Span range = with_room(low, high);
-  const double step = step_of(range, count);
+  const Multiples multiples = multiples_within(range, count);
+  if (!multiples.usable()) return range;
+  const double step = multiples.step;
   return {std::floor(range.low / step) * step, std::ceil(range.high / step) * step};
 }
 
 void append_coordinate(std::string& out, double pixels) {
+  // Every coordinate within it takes a few characters, which SVG reads as a number.
+  constexpr double kFarOff = 1.0e6;
   char text[32];
-  const double tenths = std::round(pixels * 10.0) / 10.0;
+  const double drawn = std::isnan(pixels) ? 0.0 : std::clamp(pixels, -kFarOff, kFarOff);
+  const double tenths = std::round(drawn * 10.0) / 10.0;
   const auto result = std::to_chars(text, text + sizeof text, tenths == 0.0 ? 0.0 : tenths,
                                     std::chars_format::fixed);
   out.append(text, result.ptr);

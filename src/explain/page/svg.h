@@ -21,7 +21,8 @@ struct Scale {
 };
 
 // Round values within [low, high] (with room), about `count` steps of 1, 2 or 5 times a power
-// of ten apart, and the decimals that show them.
+// of ten apart, and the decimals that show them; the two ends of the range when no such step
+// serves it (a range too wide for a double, or too narrow for its size to count in steps).
 struct Ticks {
   std::vector<double> values;
   int decimals = 0;
@@ -38,10 +39,13 @@ struct Span {
 // 0), a range that is not finite becomes [0, 1].
 Span with_room(double low, double high);
 
-// The smallest range of round ticks that holds [low, high] (with room): what an axis spans.
+// The smallest range of round ticks that holds [low, high] (with room): what an axis spans;
+// the range itself when no round step serves it.
 Span round_span(double low, double high, int count);
 
-// A pixel coordinate: rounded to a tenth, without trailing zeros.
+// A pixel coordinate: rounded to a tenth, without trailing zeros. One beyond a million pixels
+// (a value far outside its scale's range, or an infinity) is drawn at a million, far off any
+// chart, and one that is not a number at 0.
 void append_coordinate(std::string& out, double pixels);
 
 // Rectangles collected into one path's data.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,42 @@ TEST(Svg, RoundTicksCoverTheRange) {
   }
 }
 
+// Where no round step serves the range the axis shows its two ends: a width beyond the
+// doubles, one that rounds to a step of 0, EBVs near 1e18 that differ in their last places
+// (multiples of the step no longer an integer apart), more ticks than any axis has room for.
+// Large values that a step still counts keep their round ticks.
+TEST(Svg, RoundTicksFallBackToTheEndsWhereNoStepServes) {
+  const double most = std::numeric_limits<double>::max();
+  const double least = std::numeric_limits<double>::denorm_min();
+  const struct {
+    double low, high;
+    int count;
+    std::vector<double> ticks;
+    int decimals;
+  } cases[] = {
+      {1e18, 1e18 + 256, 4, {1e18, 1e18 + 256}, 0},
+      {-1e18 - 512, -1e18, 6, {-1e18 - 512, -1e18}, 0},
+      {1e300, 1e300 * (1 + 4e-16), 5, {1e300, 1e300 * (1 + 4e-16)}, 0},
+      {-most, most, 4, {-most, most}, 0},
+      {0.0, least, 6, {0.0, least}, 324},
+      {0.0, 1.0, 100000, {0.0, 1.0}, 0},
+      {0x1p60, 0x1p60, 4, {1.05e18, 1.1e18, 1.15e18, 1.2e18, 1.25e18}, 0},  // a tenth on each side
+      {1e18, 1e18 + 1e4, 4, {1e18, 1e18 + 2e3, 1e18 + 4e3, 1e18 + 6e3, 1e18 + 8e3, 1e18 + 1e4}, 0},
+  };
+  for (const auto& c : cases) {
+    const Ticks ticks = round_ticks(c.low, c.high, c.count);
+    ASSERT_EQ(ticks.values.size(), c.ticks.size()) << c.low << ' ' << c.high << ' ' << c.count;
+    for (size_t k = 0; k < c.ticks.size(); ++k) {
+      EXPECT_NEAR(ticks.values[k], c.ticks[k], 1e-15 * std::fabs(c.ticks[k]))
+          << c.low << ' ' << c.high << ' ' << k;
+    }
+    EXPECT_EQ(ticks.decimals, c.decimals) << c.low << ' ' << c.high;
+    const Span span = round_span(c.low, c.high, c.count);
+    EXPECT_LE(span.low, ticks.values.front()) << c.low << ' ' << c.high;
+    EXPECT_GE(span.high, ticks.values.back()) << c.low << ' ' << c.high;
+  }
+}
+
 TEST(Svg, RoundSpanHoldsTheValues) {
   const Span span = round_span(-0.37, 2.61, 6);  // step 0.5
   EXPECT_DOUBLE_EQ(span.low, -0.5);
@@ -58,6 +95,15 @@ TEST(Svg, CoordinatesAndBars) {
     out += ' ';
   }
   EXPECT_EQ(out, "12.3 12 0 0.1 100 ");
+  // Far off the chart, where a fixed form would not fit any buffer (and once appended one whole,
+  // with bytes that were never written), and SVG has no infinities.
+  out.clear();
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const double v : {1e40, -1e300, inf, -inf, std::nan(""), 999999.96}) {
+    append_coordinate(out, v);
+    out += ' ';
+  }
+  EXPECT_EQ(out, "1000000 -1000000 1000000 -1000000 0 1000000 ");
   Bars bars;
   EXPECT_TRUE(bars.empty());
   bars.add(30.0, 10.0, 5.0, 25.5);  // corners in either order
