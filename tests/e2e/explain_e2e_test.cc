@@ -388,15 +388,6 @@ bool is_utf8(const std::string& text) {
   return true;
 }
 
-std::string with_crlf(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
 // The summary is one text in the console's encoding: the Linux program's UTF-8, and on
 // Windows the same text in code page 932 with CR LF line ends.
 TEST(Explain, SummaryInTheConsolesEncoding) {

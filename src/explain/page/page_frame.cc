@@ -5,14 +5,6 @@
 namespace dgsel {
 namespace {
 
-// UTF-8, a phone's width, and a policy that makes a browser refuse (and report) any load, so
-// that a stray reference shows at once instead of failing quietly on a breeder's machine.
-constexpr std::string_view kPageHead =
-    "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
-    "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src "
-    "'unsafe-inline'\">\n"
-    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
-
 // The charts are drawn at a fixed size and shrink to the screen's width, never grow: a
 // chart of 440 px on a phone of 390 px keeps its 12 px text above 9 px. Headings break only
 // where a zero-width space allows (keep-all), so that a narrow column never stacks its
