@@ -46,9 +46,9 @@ function(dgsel_write_licence_file format output)
     endif()
   endforeach()
   set(heading
-      "dgsel.exe and dgsel-explain.exe contain code of the libraries below, each under its own
-licence, given here as Debian distributes the library. dgsel itself is released under the
-MIT licence (LICENSE.txt).
+      "dgsel.exe, dgsel-explain.exe and dgsel-plan.exe contain code of the libraries below,
+each under its own licence, given here as Debian distributes the library. dgsel itself is
+released under the MIT licence (LICENSE.txt).
 ")
 
   if(format STREQUAL "debian")

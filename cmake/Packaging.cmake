@@ -17,6 +17,8 @@ file(MAKE_DIRECTORY ${generated})
 # them from the folder that holds `examples`.
 set(example_names lptype0.txt lptype0.answers lptype1.txt lptype1.answers infeasible.txt
                   infeasible.answers)
+# dgsel-plan's plan file for the first example: UTF-8, as dgsel-plan reads it.
+set(utf8_example_names lptype0.plan.toml)
 
 # The notices of the libraries the packaged programs include, each a file in docs/notices
 # named after the Debian package its text comes from: the header-only libraries compiled into
@@ -24,6 +26,12 @@ set(example_names lptype0.txt lptype0.answers lptype1.txt lptype1.answers infeas
 # are linked with statically. A program that comes to link another library adds its notice
 # here (and the file).
 set(third_party_notices libcli11-dev libeigen3-dev)
+# dgsel-plan: COIN-OR's CBC and the libraries under it, linked (statically on Windows), and the
+# header-only toml++ and nlohmann-json.
+if(TARGET dgsel-plan)
+  list(APPEND third_party_notices coinor-libcbc-dev coinor-libcgl-dev coinor-libclp-dev
+       coinor-libosi-dev coinor-libcoinutils-dev libtomlplusplus-dev nlohmann-json3-dev)
+endif()
 if(WIN32)
   list(APPEND third_party_notices gcc-mingw-w64-base mingw-w64-x86-64-dev)
 endif()
@@ -46,7 +54,11 @@ else()
   set(doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/dgsel)
 endif()
 
-install(TARGETS dgsel dgsel-explain RUNTIME DESTINATION ${program_dir})
+set(programs dgsel dgsel-explain)
+if(TARGET dgsel-plan)
+  list(APPEND programs dgsel-plan)
+endif()
+install(TARGETS ${programs} RUNTIME DESTINATION ${program_dir})
 
 # The guide is written in Markdown and shipped as one HTML page, made with cmark.
 find_program(DGSEL_CMARK cmark)
@@ -79,7 +91,7 @@ if(WIN32)
   function(dgsel_windows_text source output)
     add_custom_command(
       OUTPUT ${output}
-      COMMAND ${CMAKE_COMMAND} -DSOURCE=${source} -DOUTPUT=${output}
+      COMMAND ${CMAKE_COMMAND} -DSOURCE=${source} -DOUTPUT=${output} -DUTF8=${ARGN}
               -P ${PROJECT_SOURCE_DIR}/cmake/WindowsText.cmake
       DEPENDS ${source} ${PROJECT_SOURCE_DIR}/cmake/WindowsText.cmake
       VERBATIM)
@@ -87,6 +99,10 @@ if(WIN32)
   set(windows_examples "")
   foreach(name IN LISTS example_names)
     dgsel_windows_text(${PROJECT_SOURCE_DIR}/examples/${name} ${generated}/examples/${name})
+    list(APPEND windows_examples ${generated}/examples/${name})
+  endforeach()
+  foreach(name IN LISTS utf8_example_names)
+    dgsel_windows_text(${PROJECT_SOURCE_DIR}/examples/${name} ${generated}/examples/${name} ON)
     list(APPEND windows_examples ${generated}/examples/${name})
   endforeach()
   dgsel_windows_text(${docs}/windows-readme.txt ${generated}/README.txt)
@@ -104,7 +120,7 @@ if(WIN32)
           DESTINATION .)
 else()
   # Manual pages, compressed as Debian ships them: dgsel's by hand (it takes no options),
-  # dgsel-explain's from its --help by help2man.
+  # the companions' from their --help by help2man.
   find_program(DGSEL_HELP2MAN help2man)
   find_program(DGSEL_GZIP gzip REQUIRED)
   set(man_pages ${generated}/dgsel.1.gz)
@@ -114,20 +130,26 @@ else()
     COMMAND ${DGSEL_GZIP} -9nf ${generated}/dgsel.1
     DEPENDS ${docs}/dgsel.1
     VERBATIM)
-  # help2man runs the program, which a cross build cannot.
-  if(DGSEL_HELP2MAN AND NOT CMAKE_CROSSCOMPILING)
+  # The companions' pages from their --help by help2man, which runs the program (a cross
+  # build cannot), with the sections of docs/<program>.h2m.
+  function(dgsel_help2man_page program name)
     add_custom_command(
-      OUTPUT ${generated}/dgsel-explain.1.gz
-      COMMAND ${DGSEL_HELP2MAN} --no-info --section=1
-              "--name=explain what a desired-gains selection means"
-              --include=${docs}/dgsel-explain.h2m --output=${generated}/dgsel-explain.1
-              $<TARGET_FILE:dgsel-explain>
-      COMMAND ${DGSEL_GZIP} -9nf ${generated}/dgsel-explain.1
-      DEPENDS dgsel-explain ${docs}/dgsel-explain.h2m
+      OUTPUT ${generated}/${program}.1.gz
+      COMMAND ${DGSEL_HELP2MAN} --no-info --section=1 "--name=${name}"
+              --include=${docs}/${program}.h2m --output=${generated}/${program}.1
+              $<TARGET_FILE:${program}>
+      COMMAND ${DGSEL_GZIP} -9nf ${generated}/${program}.1
+      DEPENDS ${program} ${docs}/${program}.h2m
       VERBATIM)
-    list(APPEND man_pages ${generated}/dgsel-explain.1.gz)
+    set(man_pages ${man_pages} ${generated}/${program}.1.gz PARENT_SCOPE)
+  endfunction()
+  if(DGSEL_HELP2MAN AND NOT CMAKE_CROSSCOMPILING)
+    dgsel_help2man_page(dgsel-explain "explain what a desired-gains selection means")
+    if(TARGET dgsel-plan)
+      dgsel_help2man_page(dgsel-plan "choose whole animals whose responses follow the desired gains")
+    endif()
   else()
-    message(STATUS "no help2man, or a cross build: no manual page for dgsel-explain")
+    message(STATUS "no help2man, or a cross build: no manual pages for the companions")
   endif()
   add_custom_target(man_pages ALL DEPENDS ${man_pages})
   install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -149,6 +171,9 @@ else()
                          PROPERTIES TIMEOUT ${DGSEL_TEST_TIMEOUT})
   endif()
   list(TRANSFORM example_names PREPEND ${PROJECT_SOURCE_DIR}/examples/ OUTPUT_VARIABLE examples)
+  list(TRANSFORM utf8_example_names PREPEND ${PROJECT_SOURCE_DIR}/examples/
+       OUTPUT_VARIABLE utf8_examples)
+  list(APPEND examples ${utf8_examples})
   install(FILES ${examples} DESTINATION ${doc_dir}/examples)
   install(FILES ${generated}/copyright ${generated}/changelog.gz DESTINATION ${doc_dir})
 endif()
@@ -213,6 +238,9 @@ It asks for a data file and a report file at the console and writes a
 Shift-JIS report. dgsel-explain tells what a selection means: whether the
 shares meet the program, how far the marked animals drift from the desired
 gains, the selection index it implies, and why a target cannot be met; as
-text, CSV and a web page.")
+text, CSV and a web page. dgsel-plan chooses exactly the number to select
+of whole animals whose responses follow the desired gains within a drift
+limit, with the COIN-OR CBC mixed-integer solver, and shows what it keeps
+and gives up against dgsel's own selection.")
 endif()
 include(CPack)

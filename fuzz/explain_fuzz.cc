@@ -85,7 +85,8 @@ void render_everything(dgsel::ExplainedRun& run) {
   RunTables& tables = *run.tables;
   check_text("the summary", render_summary(run.explanation), "\n");
   check_csv(render_csv(tables, run.explanation), tables.params);
-  check_text("the page", render_page(tables, run.explanation), "</html>\n");
+  check_text("the page", render_page(tables, run.explanation, {"2026-04-01 09:30", "all.csv"}),
+             "</html>\n");
   if (run.explanation.outcome == SolveOutcome::kOptimal) {
     const std::string report = render_report(report_input(tables));
     if (!report.ends_with("\r\n")) fail("the report does not end with CR LF", report);

@@ -15,7 +15,8 @@ cd "$(dirname "$0")/.."
 
 need=()
 command -v clang++ >/dev/null 2>&1 || need+=(clang)
-for package in libclang-rt-14-dev libcli11-dev libeigen3-dev; do
+for package in libclang-rt-14-dev libcli11-dev libeigen3-dev coinor-libcbc-dev libtomlplusplus-dev \
+  nlohmann-json3-dev; do
   dpkg -s "$package" >/dev/null 2>&1 || need+=("$package")
 done
 command -v cmake >/dev/null 2>&1 || need+=(cmake)
@@ -26,7 +27,7 @@ fi
 
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
-targets=(freefmt_fuzz fields_fuzz run_fuzz explain_fuzz)
+targets=(freefmt_fuzz fields_fuzz run_fuzz explain_fuzz plan_file_fuzz)
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DDGSEL_FUZZ=ON -DDGSEL_SANITIZE=ON -DDGSEL_TESTS=OFF -DDGSEL_WERROR=ON >/dev/null
@@ -45,7 +46,11 @@ run_target() {
   local corpora=("$scratch/$target" "fuzz/corpus/$target")
   [[ -d fuzz/regressions/$target ]] && corpora+=("fuzz/regressions/$target")
   local dict=()
-  [[ $target != fields_fuzz ]] && dict=(-dict=fuzz/values.dict)
+  case $target in
+    fields_fuzz) ;;
+    plan_file_fuzz) dict=(-dict=fuzz/plan_file.dict) ;;
+    *) dict=(-dict=fuzz/values.dict) ;;
+  esac
   "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$artifacts/" "${dict[@]}" "${corpora[@]}" >"$scratch/$target.log" 2>&1
 }

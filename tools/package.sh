@@ -10,7 +10,8 @@ root=$PWD
 
 # shellcheck source=tools/need-packages.sh
 . tools/need-packages.sh
-need_packages cmake g++ g++-mingw-w64-x86-64-posix libcli11-dev libeigen3-dev cmark help2man nsis \
+need_packages cmake g++ g++-mingw-w64-x86-64-posix libcli11-dev libeigen3-dev coinor-libcbc-dev \
+  libtomlplusplus-dev nlohmann-json3-dev cmark help2man nsis \
   dpkg-dev file
 
 jobs=$(nproc)
@@ -26,8 +27,11 @@ cmake --build "$linux" -j"$jobs"
 (cd "$linux" && cpack -G DEB -B "$dist")
 
 windows="$root/build-package-windows"
+# The Windows CBC of tools/windows.sh's build folder, built there if it is not yet.
+cbc="$root/build-windows/cbc"
+tools/cbc-windows.sh "$cbc"
 cmake -S . -B "$windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DDGSEL_TESTS=OFF
+  -DCMAKE_BUILD_TYPE=Release -DDGSEL_TESTS=OFF -DDGSEL_CBC_PREFIX="$cbc/prefix"
 cmake --build "$windows" -j"$jobs"
 (cd "$windows" && cpack -B "$dist")
 

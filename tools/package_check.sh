@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Builds the packages (tools/package.sh) and checks them as a user gets them:
 #   - the Debian package passes lintian without errors, unpacks into an empty root, its dgsel
-#     runs the installed example to the Linux build's report, man renders both pages, its
+#     runs the installed example to the Linux build's report and its dgsel-plan the example
+#     and its plan file to the Linux build's plan, man renders the three pages, its
 #     guide opens in headless Chromium without a console message, and its copyright file is
 #     machine-readable, dgsel's MIT licence first, then the notices of the libraries it holds;
 #   - the ZIP unpacks into an empty folder whose text files (examples, readme, licence and
 #     notices) end their lines in CR LF, where dgsel.exe runs the shipped CR LF examples under
-#     Wine to the Linux build's reports of the LF ones byte for byte and dgsel-explain.exe
-#     answers --version;
+#     Wine to the Linux build's reports of the LF ones byte for byte, dgsel-explain.exe
+#     answers --version and dgsel-plan.exe writes the Linux build's plan of the example;
 #   - the installer, compiled with dgsel's licence and the notices on its licence page,
-#     installs silently under Wine into Program Files; its Start menu holds the guide, the
+#     installs silently under Wine into Program Files, where dgsel-plan.exe plans as above;
+#     its Start menu holds the guide, the
 #     examples and the dgsel prompt; the prompt, run as its shortcut runs it, copies the
 #     examples into Documents\dgsel (only those missing) and runs dgsel there to the same
 #     report; "Apps & features" shows the uninstaller's icon, and the uninstaller leaves
@@ -54,6 +56,10 @@ for example in lptype0 lptype1; do
   (cd "$work/reference" && "$root/build-package-linux/dgsel" <"examples/$example.answers" >/dev/null)
 done
 reference="$work/reference/lptype0.report.txt"
+# dgsel-plan's plan of the example with its plan file, as a CSV.
+plan_args=(examples/lptype0.txt --plan examples/lptype0.plan.toml --csv plan.csv)
+(cd "$work/reference" && "$root/build-package-linux/dgsel-plan" "${plan_args[@]}" >/dev/null)
+plan_reference="$work/reference/plan.csv"
 
 echo "== lintian"
 lintian --fail-on error "$deb"
@@ -66,7 +72,9 @@ cp -r "$work/deb/usr/share/doc/dgsel/examples" "$work/deb-run/"
 (cd "$work/deb-run" && "$work/deb/usr/bin/dgsel" <examples/lptype0.answers >/dev/null)
 cmp "$work/deb-run/lptype0.report.txt" "$reference"
 "$work/deb/usr/bin/dgsel-explain" --version
-for page in dgsel dgsel-explain; do
+(cd "$work/deb-run" && "$work/deb/usr/bin/dgsel-plan" "${plan_args[@]}" >/dev/null)
+cmp "$work/deb-run/plan.csv" "$plan_reference"
+for page in dgsel dgsel-explain dgsel-plan; do
   text=$(man -l "$work/deb/usr/share/man/man1/$page.1.gz" 2>/dev/null | col -b)
   grep -q "^NAME" <<<"$text" || fail "man -l does not render $page.1.gz"
 done
@@ -90,6 +98,9 @@ for example in lptype0 lptype1; do
   cmp "$folder/$example.report.txt" "$work/reference/$example.report.txt"
 done
 (cd "$folder" && "$root/tools/wine-run" dgsel-explain.exe --version)
+# dgsel-plan.exe reads the CR LF example and plan file to the Linux build's plan.
+(cd "$folder" && "$root/tools/wine-run" dgsel-plan.exe "${plan_args[@]}" >/dev/null)
+cmp "$folder/plan.csv" "$plan_reference"
 
 echo "== the installer's licence page"
 # The page is compiled into the installer's header, which no tool here reads back: the
@@ -113,6 +124,9 @@ cp -r examples "$work/installed-run/"
 (cd "$work/installed-run" && "$root/tools/wine-run" "$installed/dgsel.exe" \
   <examples/lptype0.answers >/dev/null)
 cmp "$work/installed-run/lptype0.report.txt" "$reference"
+(cd "$work/installed-run" && "$root/tools/wine-run" "$installed/dgsel-plan.exe" \
+  "${plan_args[@]}" >/dev/null)
+cmp "$work/installed-run/plan.csv" "$plan_reference"
 
 echo "== the installer's Start menu"
 menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/dgsel $version"

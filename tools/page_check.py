@@ -2,6 +2,7 @@
 """Checks a page that dgsel-explain wrote, as a browser shows it.
 
     page_check.py --chromium PROGRAM --data FILE --csv FILE --page FILE --screenshot FILE
+                  [--phone-screenshot FILE] [--pdf FILE --most-pages N]
     page_check.py --chromium PROGRAM --plain --page FILE
 
 
@@ -14,12 +15,23 @@ something must fail the same console check, so that the check is known to see. A
 page (--plain: the user's guide) is checked for the same but has no charts to count; every
 link within it must lead to an element of the page as the browser holds it.
 
-Uses the standard library only.
+On a phone (Chromium's own emulation of a 390 px wide mobile screen, which honours the
+page's viewport) the page must not scroll sideways (its scrollWidth within the viewport's
+width: a wide table scrolls in its own box), every chart's text must show at 9 px or more
+once the chart is scaled to the screen, and again no console message may come. Screenshots
+of the whole page at 1280 px and at 390 px are written. Printed to PDF (Chromium's
+--print-to-pdf, counted with poppler's pdfinfo) the page must be A4 and take at most
+--most-pages sheets.
+
+Uses the standard library, and pdfinfo for the PDF.
 """
 
 import argparse
+import base64
 import html.parser
+import json
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -182,8 +194,182 @@ class Chromium:
         return done.stdout.decode("utf-8", errors="replace"), messages
 
 
-def check_control(chromium):
-    """A page under the same policy that loads an image must give a console message."""
+class DevTools:
+    """One headless Chromium driven through its DevTools protocol on a pipe (file descriptors 3
+    and 4, messages ended by a NUL), for what the command line cannot do: emulate a phone,
+    measure the laid-out page, capture the whole page."""
+
+    def __init__(self, program):
+        self.profile = tempfile.mkdtemp(prefix="page-check-profile-")
+        to_chromium, self.sending = os.pipe()
+        self.receiving, from_chromium = os.pipe()
+        command = [program, "--headless", "--disable-gpu", "--no-first-run",
+                   "--disable-background-networking", "--disable-component-update",
+                   "--disable-sync", "--hide-scrollbars", "--remote-debugging-pipe",
+                   f"--user-data-dir={self.profile}", "about:blank"]
+        if os.geteuid() == 0:
+            command.insert(1, "--no-sandbox")
+
+        def pipe_ends():
+            os.dup2(to_chromium, 3)
+            os.dup2(from_chromium, 4)
+
+        self.process = subprocess.Popen(command, pass_fds=(3, 4), preexec_fn=pipe_ends,
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        os.close(to_chromium)
+        os.close(from_chromium)
+        self.last_id = 0
+        self.pending = b""
+        self.events = []
+
+    def close(self):
+        try:
+            self.command("Browser.close")
+        except Failure:
+            pass
+        try:
+            self.process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        os.close(self.sending)
+        os.close(self.receiving)
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+    def message(self):
+        while b"\0" not in self.pending:
+            chunk = os.read(self.receiving, 1 << 20)
+            if not chunk:
+                raise Failure("chromium closed its DevTools pipe")
+            self.pending += chunk
+        text, self.pending = self.pending.split(b"\0", 1)
+        return json.loads(text)
+
+    def command(self, method, session=None, **params):
+        self.last_id += 1
+        request = {"id": self.last_id, "method": method, "params": params}
+        if session:
+            request["sessionId"] = session
+        os.write(self.sending, json.dumps(request).encode() + b"\0")
+        while True:
+            answer = self.message()
+            if answer.get("id") == self.last_id:
+                if "error" in answer:
+                    raise Failure(f"{method}: {answer['error']}")
+                return answer.get("result", {})
+            self.events.append(answer)
+
+    def event(self, method, session):
+        for k, event in enumerate(self.events):
+            if event.get("method") == method and event.get("sessionId") == session:
+                return self.events.pop(k)
+        while True:
+            event = self.message()
+            if event.get("method") == method and event.get("sessionId") == session:
+                return event
+            self.events.append(event)
+
+    def open(self, url, width, height, mobile):
+        """A new tab of that size (a phone's, honouring the viewport, when mobile), the page
+        loaded in it. Returns the tab's session."""
+        target = self.command("Target.createTarget", url="about:blank")["targetId"]
+        session = self.command("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
+        for domain in ("Page", "Runtime", "Log"):
+            self.command(f"{domain}.enable", session)
+        self.command("Emulation.setDeviceMetricsOverride", session, width=width, height=height,
+                     deviceScaleFactor=1, mobile=mobile)
+        self.command("Page.navigate", session, url=url)
+        self.event("Page.loadEventFired", session)
+        return session
+
+    def evaluate(self, session, expression):
+        result = self.command("Runtime.evaluate", session, expression=expression,
+                              returnByValue=True)
+        if "exceptionDetails" in result:
+            raise Failure(f"the measurement failed: {result['exceptionDetails']}")
+        return result["result"]["value"]
+
+    def console_messages(self, session):
+        """What the page's console got: messages, errors, refused loads."""
+        self.evaluate(session, "0")  # every event of the load has come before this answer
+        kinds = ("Log.entryAdded", "Runtime.consoleAPICalled", "Runtime.exceptionThrown")
+        found = [e for e in self.events if e.get("sessionId") == session and e.get("method") in kinds]
+        return [json.dumps(e["params"], ensure_ascii=False)[:300] for e in found]
+
+    def screenshot(self, session, path):
+        """The whole page, however long, as a PNG."""
+        size = self.command("Page.getLayoutMetrics", session)["cssContentSize"]
+        shot = self.command("Page.captureScreenshot", session, format="png",
+                            captureBeyondViewport=True,
+                            clip={"x": 0, "y": 0, "width": size["width"],
+                                  "height": size["height"], "scale": 1})
+        with open(path, "wb") as image:
+            image.write(base64.b64decode(shot["data"]))
+
+
+# The page as a phone of 390 px lays it out: how far it scrolls sideways, and the smallest
+# chart text once each chart is scaled to the screen.
+PHONE_MEASURE = """JSON.stringify((() => {
+  const root = document.documentElement;
+  let smallest = Infinity, where = "";
+  for (const svg of document.querySelectorAll("svg.chart")) {
+    const scale = svg.getBoundingClientRect().width / svg.viewBox.baseVal.width;
+    for (const text of svg.querySelectorAll("text")) {
+      const shown = parseFloat(getComputedStyle(text).fontSize) * scale;
+      if (shown < smallest) { smallest = shown; where = svg.getAttribute("aria-label"); }
+    }
+  }
+  return {viewport: window.innerWidth, scroll: root.scrollWidth,
+          smallest: isFinite(smallest) ? smallest : 0,
+          where: where, charts: document.querySelectorAll("svg.chart").length};
+})())"""
+
+PHONE_WIDTH = 390
+SMALLEST_TEXT = 9.0
+
+
+def check_phone(devtools, url, screenshot):
+    """At 390 px: no sideways scroll of the page, chart text of 9 px or more, no console
+    message. Returns what it measured."""
+    session = devtools.open(url, PHONE_WIDTH, 844, mobile=True)
+    measured = json.loads(devtools.evaluate(session, PHONE_MEASURE))
+    messages = devtools.console_messages(session)
+    if messages:
+        raise Failure("console messages on a phone:\n" + "\n".join(messages))
+    if measured["viewport"] != PHONE_WIDTH or measured["scroll"] > measured["viewport"]:
+        raise Failure(f"on a phone of {PHONE_WIDTH} px the page is {measured['scroll']} px wide "
+                      f"in a viewport of {measured['viewport']} px: it scrolls sideways")
+    if measured["charts"] and measured["smallest"] < SMALLEST_TEXT:
+        raise Failure(f"on a phone of {PHONE_WIDTH} px the chart \"{measured['where']}\" shows "
+                      f"text of {measured['smallest']:.1f} px, below {SMALLEST_TEXT:g} px")
+    if screenshot:
+        devtools.screenshot(session, screenshot)
+    return measured
+
+
+def check_print(chromium, url, pdf, most_pages):
+    """Printed to PDF: A4 sheets, at most `most_pages` of them. Returns the count."""
+    chromium.run(url, f"--print-to-pdf={os.path.abspath(pdf)}", "--no-pdf-header-footer")
+    done = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True)
+    if done.returncode != 0:
+        raise Failure(f"pdfinfo {pdf}: {done.stderr.strip()}")
+    pages = re.search(r"^Pages:\s+(\d+)$", done.stdout, re.M)
+    size = re.search(r"^Page size:\s+([\d.]+) x ([\d.]+) pts", done.stdout, re.M)
+    if not pages or not size:
+        raise Failure(f"pdfinfo {pdf} gives no page count or size:\n{done.stdout}")
+    width, height = float(size.group(1)), float(size.group(2))
+    if abs(width - 595.3) > 1.5 or abs(height - 841.9) > 1.5:
+        raise Failure(f"the printed page is {width:g} x {height:g} pt, not A4")
+    count = int(pages.group(1))
+    if count > most_pages:
+        raise Failure(f"the page prints on {count} A4 sheets, more than {most_pages}")
+    return count
+
+
+def check_control(chromium, devtools=None):
+    """A page under the same policy that loads an image must give a console message, on the
+    command line's console and, when asked, in a DevTools session."""
     with tempfile.TemporaryDirectory(prefix="page-check-control-") as folder:
         path = os.path.join(folder, "control.html")
         with open(path, "w", encoding="utf-8") as page:
@@ -192,9 +378,14 @@ def check_control(chromium):
                        "'none'; style-src 'unsafe-inline'\"><title>control</title></head>"
                        "<body><p>対照</p><img alt=\"\" src=\"missing.png\"></body></html>\n")
         _, messages = chromium.run("file://" + path, "--dump-dom")
-    if not messages:
-        raise Failure("the control page's refused load gave no console message: "
-                      "this Chromium's console messages are not seen")
+        if not messages:
+            raise Failure("the control page's refused load gave no console message: "
+                          "this Chromium's console messages are not seen")
+        if devtools:
+            session = devtools.open("file://" + path, PHONE_WIDTH, 844, mobile=True)
+            if not devtools.console_messages(session):
+                raise Failure("the control page's refused load gave no console message in "
+                              "DevTools: the phone's console messages are not seen")
 
 
 def png_pixels(path):
@@ -294,16 +485,21 @@ def main():
     arguments.add_argument("--data")
     arguments.add_argument("--csv")
     arguments.add_argument("--page", required=True)
-    arguments.add_argument("--screenshot")
-    arguments.add_argument("--window-size", default="1280,2600")
+    arguments.add_argument("--screenshot", help="the whole page at 1280 px, as a PNG")
+    arguments.add_argument("--phone-screenshot", help="the whole page at 390 px, as a PNG")
+    arguments.add_argument("--pdf", help="the page printed, checked for --most-pages")
+    arguments.add_argument("--most-pages", type=int, default=4)
     options = arguments.parse_args()
     if not options.plain and not (options.data and options.csv and options.screenshot):
         arguments.error("--data, --csv and --screenshot are needed unless --plain")
     chromium = Chromium(options.chromium)
+    devtools = None
     try:
-        check_control(chromium)
         if options.plain:
+            check_control(chromium)
             return check_plain(chromium, options.page)
+        devtools = DevTools(options.chromium)
+        check_control(chromium, devtools)
         with open(options.page, "rb") as page:
             charts = check_source(page.read())
         expected = expected_charts(options.data, options.csv)
@@ -311,20 +507,32 @@ def main():
             raise Failure(f"the page's source has {charts} charts, not {expected}")
         url = "file://" + os.path.abspath(options.page)
         dom, messages = chromium.run(url, "--dump-dom")
-        _, shot_messages = chromium.run(url, f"--screenshot={os.path.abspath(options.screenshot)}",
-                                        f"--window-size={options.window_size}")
-        messages += shot_messages
         if messages:
             raise Failure("console messages:\n" + "\n".join(messages))
         in_dom = dom.count('<svg class="chart"')
         if in_dom != expected:
             raise Failure(f"the browser's DOM has {in_dom} charts, not {expected}")
+        desktop = devtools.open(url, 1280, 900, mobile=False)
+        messages = devtools.console_messages(desktop)
+        if messages:
+            raise Failure("console messages:\n" + "\n".join(messages))
+        devtools.screenshot(desktop, options.screenshot)
         figures = check_screenshot(options.screenshot)
+        phone = check_phone(devtools, url, options.phone_screenshot)
+        printed = ""
+        if options.pdf:
+            pages = check_print(chromium, url, options.pdf, options.most_pages)
+            printed = f", printed on {pages} A4 pages (at most {options.most_pages})"
     except Failure as failure:
         print(f"page_check: {options.page}: {failure}", file=sys.stderr)
         return 1
+    finally:
+        if devtools:
+            devtools.close()
     print(f"page_check: {options.page}: {expected} charts, no console message, "
-          f"screenshot {options.screenshot} ({figures})")
+          f"screenshot {options.screenshot} ({figures}); at {PHONE_WIDTH} px "
+          f"{phone['scroll']} px wide, chart text at least {phone['smallest']:.1f} px"
+          f"{printed}")
     return 0
 
 

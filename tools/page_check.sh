@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Renders dgsel-explain's page of every example and the user's guide in headless Chromium and
-# checks them there (tools/page_check.py says what). Installs Chromium, the Japanese fonts,
-# Python 3 and cmark when missing, and builds dgsel-explain and the guide in ./build
-# (BUILD_DIR) unless they are up to date. The pages and their screenshots stay in
+# Renders dgsel-explain's page of every example, of a generated run of 20 traits, and the
+# user's guide in headless Chromium and checks them there (tools/page_check.py says what): on a
+# wide screen and a phone of 390 px, and printed on A4 (each example in at most 4 pages).
+# Installs Chromium, the Japanese fonts, Python 3, cmark and poppler's pdfinfo when missing,
+# and builds dgsel-explain, the data generator and the guide in ./build (BUILD_DIR) unless
+# they are up to date. The pages, their screenshots at 1280 and 390 px and their PDFs stay in
 # $BUILD_DIR/page-check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # shellcheck source=tools/need-packages.sh
 . tools/need-packages.sh
-need_packages chromium fonts-noto-cjk python3 cmark
+need_packages chromium fonts-noto-cjk python3 cmark poppler-utils
 if ! fc-list :lang=ja family | grep -q .; then
   echo "page_check: no Japanese font is installed" >&2
   exit 1
@@ -19,15 +21,23 @@ build=${BUILD_DIR:-build}
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release
 fi
-cmake --build "$build" -j"$(nproc)" --target dgsel-explain guide
+cmake --build "$build" -j"$(nproc)" --target dgsel-explain dgsel_gendata guide
 out="$build/page-check"
 rm -rf "$out"
 mkdir -p "$out"
 
-for data in examples/*.txt; do
+# The examples, and the run of many traits whose marked animals drift: its page has the
+# widest tables and the tallest charts. Its print is counted, not limited.
+"$build/dgsel_gendata" --lptype 1 --ntrait 20 --ncand 200 --nsel 5 --seed 5 >"$out/traits20.txt"
+for data in examples/*.txt "$out/traits20.txt"; do
   name=$(basename "$data" .txt)
-  "$build/dgsel-explain" "$data" --html "$out/$name.html" --csv "$out/$name.csv" >/dev/null
+  most_pages=4
+  [[ $name == traits20 ]] && most_pages=100
+  # Status 4 and 8 are warnings and errors while reading: the page is written all the same.
+  "$build/dgsel-explain" "$data" --html "$out/$name.html" --csv "$out/$name.csv" >/dev/null ||
+    (($? == 4 || $? == 8))
   python3 tools/page_check.py --data "$data" --csv "$out/$name.csv" --page "$out/$name.html" \
-    --screenshot "$out/$name.png"
+    --screenshot "$out/$name.png" --phone-screenshot "$out/$name-390.png" \
+    --pdf "$out/$name.pdf" --most-pages "$most_pages"
 done
 python3 tools/page_check.py --plain --page "$build/package-files/guide.html"

@@ -2,8 +2,9 @@
 # Builds the solver's and the driver's tests with ThreadSanitizer in a build directory of their
 # own and runs them: among them the sweep team's hand-overs, stealing, sleeping and changes of
 # size, on every thread count and path of the bit-identity tests. Fails on any failing test and
-# on any report of a race. (The other modules run no threads of their own, and some of their
-# tests hold the run to a time that this build is too slow for.)
+# on any report of a race; and dgsel-plan's progress line, the one thread it starts. (The other
+# modules run no threads of their own, and some of their tests hold the run to a time that
+# this build is too slow for.)
 # Run tools/test.sh once first on a fresh machine: it installs what the build needs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +15,7 @@ build=${TSAN_BUILD_DIR:-build-tsan}
 jobs=$(nproc)
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDGSEL_TSAN=ON -DDGSEL_WERROR=ON >/dev/null
-cmake --build "$build" -j"$jobs" --target lp_test driver_test
+cmake --build "$build" -j"$jobs" --target lp_test driver_test plan_test
 
 logs=$(mktemp -d)
 out=$(mktemp -d)
@@ -37,6 +38,10 @@ for test in lp_test driver_test; do
     pids+=($!)
   done
 done
+# dgsel-plan's one thread of its own: the progress line beside the search.
+timeout 600 setarch "$(uname -m)" -R "$build/tests/plan_test" --gtest_filter='SearchProgress.*' \
+  >"$out/plan_test.progress" 2>&1 &
+pids+=($!)
 for pid in "${pids[@]}"; do wait "$pid" || status=1; done
 for result in "$out"/*; do
   if ! grep -q '^\[  PASSED  \]' "$result" || grep -q '^\[  FAILED  \]' "$result"; then
@@ -46,6 +51,7 @@ for result in "$out"/*; do
   fi
 done
 tests=$(cat "$out"/* | grep -c '^\[       OK \]' || true)
-echo "tsan.sh: $tests tests passed (lp_test and driver_test, $jobs shards each)"
+echo "tsan.sh: $tests tests passed (lp_test and driver_test, $jobs shards each, and" \
+  "dgsel-plan's progress)"
 
 finish_with_reports tsan.sh "$logs" "$status"

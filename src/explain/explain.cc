@@ -11,7 +11,9 @@
 #include "explain/explained_run.h"
 #include "explain/figures/explanation.h"
 #include "explain/page/page.h"
+#include "explain/page/page_frame.h"
 #include "explain/text/encoding.h"
+#include "textio/clock.h"
 #include "textio/console.h"
 #include "textio/files.h"
 
@@ -30,6 +32,7 @@ MaybeFatal print(Console& console, std::string_view text) {
 // did not end with kDone, or of the solve.
 Outcome explain(const ExplainOptions& options, Console& console, Diagnostics& diag) {
   const auto start = Clock::now();
+  const PageRun page_run{page_date(local_time_now()), options.csv_file};
   ExplainedRun run;
   const Outcome outcome = read_and_solve(options.data_file, run, diag);
   // A failed check, and an overflow (a check of the data too), show dgsel's message alone.
@@ -51,7 +54,7 @@ Outcome explain(const ExplainOptions& options, Console& console, Diagnostics& di
     stop = write_report_file(options.csv_file, render_csv(tables, explanation), diag);
   }
   if (!stop && !options.html_file.empty()) {
-    stop = write_report_file(options.html_file, render_page(tables, explanation), diag);
+    stop = write_report_file(options.html_file, render_page(tables, explanation, page_run), diag);
   }
   if (!stop && !options.report_file.empty() && outcome.ok()) {
     stop = write_report_file(options.report_file, render_report(report_input(*run.tables)), diag);

@@ -329,7 +329,7 @@ TEST(Explain, CsvOfAnUnsolvedRunKeepsTheFileOrder) {
     EXPECT_EQ(csv[k].ebv, ebvs.at(ids[k]));
   }
   const std::string page = read_file(dir / "p.html");
-  EXPECT_NE(page.find("希望改良量の比を保つ分担率がありません"), std::string::npos);
+  EXPECT_NE(page.find("希望改良量の比を保つ寄与割合がありません"), std::string::npos);
   EXPECT_EQ(page.find("<path class=\"mk\""), std::string::npos);  // nobody is marked
 }
 
@@ -386,15 +386,6 @@ bool is_utf8(const std::string& text) {
     k += length;
   }
   return true;
-}
-
-std::string with_crlf(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
 }
 
 // The summary is one text in the console's encoding: the Linux program's UTF-8, and on

@@ -23,6 +23,8 @@ constexpr const char* kProgram = DGSEL_BINARY;
 constexpr const char* kExplainProgram = DGSEL_EXPLAIN_BINARY;
 constexpr const char* kLauncher = DGSEL_LAUNCHER;
 constexpr const char* kLinuxExplainProgram = DGSEL_LINUX_EXPLAIN_BINARY;
+constexpr const char* kPlanProgram = DGSEL_PLAN_BINARY;
+constexpr const char* kLinuxPlanProgram = DGSEL_LINUX_PLAN_BINARY;
 
 // Runs `program` (through `launcher`, unless it is empty) with `args` in `dir`, standard
 // input from `answers`.
@@ -69,6 +71,15 @@ RunOutcome run_dgsel(const std::filesystem::path& dir, std::string_view answers,
   return run_program(kLauncher, kProgram, {}, dir, answers, options);
 }
 
+std::string with_crlf(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
 RunOutcome run_explain(const std::filesystem::path& dir, const std::vector<std::string>& args,
                        const RunOptions& options) {
   return run_program(kLauncher, kExplainProgram, args, dir, "", options);
@@ -77,6 +88,15 @@ RunOutcome run_explain(const std::filesystem::path& dir, const std::vector<std::
 RunOutcome run_linux_explain(const std::filesystem::path& dir,
                              const std::vector<std::string>& args) {
   return run_program("", kLinuxExplainProgram, args, dir, "", {});
+}
+
+RunOutcome run_plan_program(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                            const RunOptions& options) {
+  return run_program(kLauncher, kPlanProgram, args, dir, "", options);
+}
+
+RunOutcome run_linux_plan(const std::filesystem::path& dir, const std::vector<std::string>& args) {
+  return run_program("", kLinuxPlanProgram, args, dir, "", {});
 }
 
 namespace {

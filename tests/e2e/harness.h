@@ -67,6 +67,13 @@ RunOutcome run_explain(const std::filesystem::path& dir, const std::vector<std::
 RunOutcome run_linux_explain(const std::filesystem::path& dir,
                              const std::vector<std::string>& args);
 
+// Runs dgsel-plan in `dir` with the arguments `args` and nothing on standard input.
+RunOutcome run_plan_program(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                            const RunOptions& options = {});
+
+// The same with the Linux dgsel-plan built beside the tests.
+RunOutcome run_linux_plan(const std::filesystem::path& dir, const std::vector<std::string>& args);
+
 // The names of the files in `dir`, the harness's own excepted.
 std::set<std::string> file_names(const std::filesystem::path& dir);
 
@@ -78,6 +85,9 @@ bool windows_program();
 
 // The console line end of the program under test: CR LF on Windows, LF on Linux.
 std::string_view console_eol();
+
+// The text with every LF made CR LF, as the Windows programs end their console lines.
+std::string with_crlf(std::string_view text);
 
 }  // namespace dgsel::testing
 

@@ -6,21 +6,22 @@ The guide marks its examples in the info string of fenced code blocks:
   ```text file=PATH        the file PATH holds exactly this text (written for the runs that
                            follow; a file of the same path in the source tree must hold it too)
   ```text output=PATH      the file PATH, as the runs before left it (Shift-JIS, CR LF), reads
-                           as this text
+                           as this text; with encoding=utf-8 the file is UTF-8 (a byte order
+                           mark at its start allowed)
   ```console               a console session: a line beginning with the prompt "C:\\dgsel> " is
                            a command, the lines up to the next prompt what it prints
   ```dialogue              one command (its prompt line first), then what it prints, with the
                            lines typed at the keyboard marked by a trailing "← 入力"
 
 Commands run in a scratch folder with the guide's Windows spelling mapped to this build:
-dgsel.exe and dgsel-explain.exe are the programs given, backslashes are slashes. dgsel's
-console is Shift-JIS; dgsel-explain's is UTF-8 here. The start time stamp and the summary's
+dgsel.exe, dgsel-explain.exe and dgsel-plan.exe are the programs given, backslashes are
+slashes. dgsel's console is Shift-JIS; the companions' is UTF-8 here. The start time stamp and the summary's
 time are the run's own, so only their form is compared.
 
 It also checks that the guide names every message the programs have: dgsel's console texts
 (the Shift-JIS constants of its sources) and the diagnostics' texts.
 
-  guide_check.py GUIDE SOURCE_DIR DGSEL DGSEL_EXPLAIN
+  guide_check.py GUIDE SOURCE_DIR DGSEL DGSEL_EXPLAIN DGSEL_PLAN
 
 With --contents it checks the rendered page instead: its table of contents leads to every
 chapter and section in order, and every link within the page has its target.
@@ -95,9 +96,10 @@ def run(words, stdin_bytes, folder):
 
 
 def decode_console(words, out):
-    """dgsel's console is Shift-JIS; dgsel-explain's UTF-8."""
-    explain = any(os.path.basename(w).startswith("dgsel-explain") for w in words)
-    return out.decode("utf-8" if explain else "cp932")
+    """dgsel's console is Shift-JIS; the companions' UTF-8."""
+    companion = any(os.path.basename(w).startswith(("dgsel-explain", "dgsel-plan"))
+                    for w in words)
+    return out.decode("utf-8" if companion else "cp932")
 
 
 def same_lines(got, expected):
@@ -183,8 +185,11 @@ def check_examples(guide, source_dir, programs):
                 if not os.path.exists(path):
                     fail("no file %s after the session before it" % options["output"])
                     continue
+                encoding = options.get("encoding", "cp932")
+                if encoding == "utf-8":
+                    encoding = "utf-8-sig"
                 with open(path, "rb") as f:
-                    got = f.read().decode("cp932").replace("\r\n", "\n")
+                    got = f.read().decode(encoding).replace("\r\n", "\n")
                 if got != text:
                     fail("%s holds\n%s\nwhere the guide says\n%s" % (options["output"], got, text))
     finally:
@@ -314,10 +319,10 @@ def main():
             return 1
         print("guide_check: the contents of %s lead to every heading" % sys.argv[2])
         return 0
-    guide_path, source_dir, dgsel, explain = sys.argv[1:5]
+    guide_path, source_dir, dgsel, explain, plan = sys.argv[1:6]
     with open(guide_path, encoding="utf-8") as f:
         guide = f.read()
-    programs = {"dgsel.exe": dgsel, "dgsel-explain.exe": explain}
+    programs = {"dgsel.exe": dgsel, "dgsel-explain.exe": explain, "dgsel-plan.exe": plan}
     check_examples(guide, source_dir, programs)
     check_messages(guide, source_dir)
     for what in failures:

@@ -74,16 +74,8 @@ void list_lines(std::string& out, std::string_view heading,
 
 // The traits that give way, the farthest first.
 std::vector<std::string> traits_giving_way(const Explanation& e) {
-  std::vector<int32_t> traits;
-  for (int32_t t = 0; t < e.ntrait; ++t) {
-    if (e.traits[t].gives_way) traits.push_back(t);
-  }
-  std::stable_sort(traits.begin(), traits.end(), [&](int32_t a, int32_t b) {
-    return std::fabs(e.traits[a].standardized_deviation()) >
-           std::fabs(e.traits[b].standardized_deviation());
-  });
   std::vector<std::string> entries;
-  for (const int32_t t : traits) entries.push_back(std::to_string(t + 1));
+  for (const int32_t t : e.traits_giving_way()) entries.push_back(std::to_string(t + 1));
   return entries;
 }
 

@@ -3,7 +3,9 @@
 #ifndef DGSEL_EXPLAIN_FIGURES_EXPLANATION_H_
 #define DGSEL_EXPLAIN_FIGURES_EXPLANATION_H_
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -139,6 +141,18 @@ struct Explanation {
   int32_t trait_of_row(int32_t row) const {
     const int32_t k = row - group_count();
     return k < iref - 1 ? k : k + 1;
+  }
+  // The traits (0-based) that give way, the farthest in standard deviations first.
+  std::vector<int32_t> traits_giving_way() const {
+    std::vector<int32_t> giving_way;
+    for (int32_t t = 0; t < ntrait; ++t) {
+      if (traits[t].gives_way) giving_way.push_back(t);
+    }
+    std::stable_sort(giving_way.begin(), giving_way.end(), [&](int32_t a, int32_t b) {
+      return std::fabs(traits[a].standardized_deviation()) >
+             std::fabs(traits[b].standardized_deviation());
+    });
+    return giving_way;
   }
 };
 

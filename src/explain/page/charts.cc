@@ -12,10 +12,19 @@
 namespace dgsel {
 namespace {
 
+// The size of the charts' text (the page's style sheet sets it) and of their titles.
+constexpr double kTextPx = 12.0;
+constexpr double kTitlePx = 13.0;
+// The charts of every trait in rows: at 440 px on a phone of 390 px, text of 12 px shows at
+// 10 px.
+constexpr int kRowChartWidth = 440;
+// The widest trait label the rows give room for.
+constexpr double kWidestLabel = 140.0;
+
 std::string trait_label(const Explanation& explanation, int32_t t) {
   std::string label = trait_name(t);
   if (t + 1 == explanation.iref) label += " (基準)";
-  return label;
+  return fitted_text(label, kTextPx, kWidestLabel);
 }
 
 // Rows of horizontal bars on one axis, one row per trait, `bars` bars a row.
@@ -39,16 +48,22 @@ struct RowChart {
 };
 
 // The frame of a row chart over values from `least` to `largest` (0 always inside): trait
-// labels, the axis in standard deviations and the zero line.
+// labels as wide as the widest needs, the axis in standard deviations and the zero line.
 RowChart row_chart(std::string_view name, const Explanation& explanation, int bars, Extent values) {
   const int32_t ntrait = explanation.ntrait;
+  double labels = 0.0;
+  for (int32_t t = 0; t < ntrait; ++t) {
+    labels = std::max(labels, text_width(trait_label(explanation, t), kTextPx));
+  }
   const double row = bars * RowChart::kBarHeight + RowChart::kRowGap;
-  const Area area{110.0, 36.0, 500.0, ntrait * row + 4};
-  const Span span = round_span(std::min(values.least, 0.0), std::max(values.largest, 0.0), 6);
-  RowChart chart{SvgChart(name, 640, static_cast<int>(area.bottom() + 40)), area,
-                 Scale{span.low, span.high, area.left, area.right()}, bars};
-  chart.svg.x_axis(area, chart.x, round_ticks(span.low, span.high, 6),
-                   "各形質の EBV の標準偏差を単位とする");
+  const double left = std::ceil(labels) + 14.0;
+  const Area area{left, 36.0, kRowChartWidth - left - 18.0, ntrait * row + 4};
+  const Span span = round_span(std::min(values.least, 0.0), std::max(values.largest, 0.0), 5);
+  RowChart chart{SvgChart(fitted_text(name, kTitlePx, kRowChartWidth - 16), kRowChartWidth,
+                          static_cast<int>(area.bottom() + 40)),
+                 area, Scale{span.low, span.high, area.left, area.right()}, bars};
+  chart.svg.x_axis(area, chart.x, round_ticks(span.low, span.high, 5),
+                   "選抜反応 ÷ 形質の EBV の標準偏差 (SD)");
   for (int32_t t = 0; t < ntrait; ++t) {
     chart.svg.text(area.left - 6, (chart.row_top(t) + chart.row_bottom(t)) / 2 + 4,
                    trait_label(explanation, t), "e");
@@ -121,7 +136,7 @@ std::string response_chart(const Explanation& explanation, std::span<const doubl
                           standardized(f.lp_response, sd, t), standardized(f.marked_mean, sd, t)},
                          values);
   }
-  RowChart chart = row_chart("形質ごとの反応: 希望・LP・選抜個体", explanation, 3, values);
+  RowChart chart = row_chart("形質ごとの選抜反応: 希望・LP・S印の個体", explanation, 3, values);
   Bars desired, lp, marked;
   for (int32_t t = 0; t < ntrait; ++t) {
     const TraitFigures& f = explanation.traits[t];
@@ -151,7 +166,7 @@ std::string reach_chart(const Explanation& explanation, std::span<const double> 
           {standardized(multiple * f.dgain, sd, t), standardized(f.nearest, sd, t)}, values);
     }
   }
-  RowChart chart = row_chart("到達できる範囲と最も近い方向", explanation, 2, values);
+  RowChart chart = row_chart("到達できる範囲と最も近い到達可能点", explanation, 2, values);
   Bars ranges, desired, found;
   for (int32_t t = 0; t < ntrait; ++t) {
     const TraitFigures& f = explanation.traits[t];
@@ -173,9 +188,11 @@ std::string reach_chart(const Explanation& explanation, std::span<const double> 
   return chart.svg.finish();
 }
 
-std::string histogram_chart(std::string_view name, const Histogram& histogram) {
+std::string histogram_chart(std::string_view name, std::string_view x_label,
+                            const Histogram& histogram) {
+  constexpr int kWidth = 280;
   const Area area{46.0, 40.0, 220.0, 110.0};
-  SvgChart svg(name, 280, 190);
+  SvgChart svg(fitted_text(name, kTitlePx, kWidth - 16), kWidth, 192);
   const Bins& bins = histogram.bins;
   const int64_t all = sum_of(histogram.all);
   const int64_t marked = sum_of(histogram.marked);
@@ -188,7 +205,8 @@ std::string histogram_chart(std::string_view name, const Histogram& histogram) {
   const Scale x{bins.low, bins.high, area.left, area.right()};
   const Scale y{0.0, y_span.high, area.bottom(), area.top};
   svg.y_axis(area, y, round_ticks(0.0, y_span.high, 4), "割合 (%)");
-  svg.x_axis(area, x, round_ticks(bins.low, bins.high, 4), "EBV");
+  svg.x_axis(area, x, round_ticks(bins.low, bins.high, 4),
+             fitted_text(x_label, kTextPx, kWidth - 16));
   Bars all_bars, marked_bars;
   for (int32_t k = 0; k < bins.count; ++k) {
     const double left = x(bins.edge(k));
@@ -213,16 +231,19 @@ std::string histogram_chart(std::string_view name, const Histogram& histogram) {
 
 std::string index_chart(std::string_view name, std::string_view x_label, const Density& density,
                         double threshold) {
-  const Area area{60.0, 40.0, 340.0, 250.0};
-  SvgChart svg(name, 420, 336);
+  // Two of them side by side on A4, one unscaled on a phone.
+  constexpr int kWidth = 340;
+  const Area area{56.0, 40.0, 268.0, 200.0};
+  SvgChart svg(fitted_text(name, kTitlePx, kWidth - 16), kWidth, 286);
   const Scale x{density.x.low, density.x.high, area.left, area.right()};
   const Scale y{density.y.low, density.y.high, area.bottom(), area.top};
-  svg.y_axis(area, y, round_ticks(density.y.low, density.y.high, 5), "指数");
-  svg.x_axis(area, x, round_ticks(density.x.low, density.x.high, 5), x_label);
+  svg.y_axis(area, y, round_ticks(density.y.low, density.y.high, 5), "選抜指数");
+  svg.x_axis(area, x, round_ticks(density.x.low, density.x.high, 5),
+             fitted_text(x_label, kTextPx, kWidth - 16));
   shaded_cells(svg, density, density.all, x, y, "a");
   shaded_cells(svg, density, density.marked, x, y, "m");
   svg.line(area.left, y(threshold), area.right(), y(threshold), "thr");
-  svg.text(area.left + 4, y(threshold) - 4, "しきい値");
+  svg.text(area.left + 4, y(threshold) - 4, "閾値");
   return svg.finish();
 }
 

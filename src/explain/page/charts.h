@@ -24,8 +24,10 @@ std::string response_chart(const Explanation& explanation, std::span<const doubl
 std::string reach_chart(const Explanation& explanation, std::span<const double> sd);
 
 // A histogram of one trait in one group: every candidate's share of the group per bin, and
-// over it the marked animals' share of the marked per bin, with both means.
-std::string histogram_chart(std::string_view name, const Histogram& histogram);
+// over it the marked animals' share of the marked per bin, with both means; the x axis
+// named `x_label` (the trait's EBV).
+std::string histogram_chart(std::string_view name, std::string_view x_label,
+                            const Histogram& histogram);
 
 // Every candidate of a group on a grid of the reference trait's EBV (x) against the index
 // (y), the marked ones over them, and the group's threshold across.

@@ -192,6 +192,43 @@ void SvgChart::y_axis(const Area& area, const Scale& y, const Ticks& ticks,
   text(4, area.top - 8, label);
 }
 
+namespace {
+
+// The length of the UTF-8 character that `lead` starts (1 for a byte that starts none).
+size_t character_length(char lead) {
+  const auto byte = static_cast<unsigned char>(lead);
+  if (byte >= 0xf0) return 4;
+  if (byte >= 0xe0) return 3;
+  if (byte >= 0xc0) return 2;
+  return 1;
+}
+
+double character_width(size_t length, double px) { return length == 1 ? 0.6 * px : px; }
+
+}  // namespace
+
+double text_width(std::string_view utf8, double px) {
+  double width = 0.0;
+  for (size_t at = 0; at < utf8.size(); at += character_length(utf8[at])) {
+    width += character_width(character_length(utf8[at]), px);
+  }
+  return width;
+}
+
+std::string fitted_text(std::string_view utf8, double px, double width) {
+  if (text_width(utf8, px) <= width) return std::string(utf8);
+  const double room = width - px;  // for the ellipsis
+  double used = 0.0;
+  size_t at = 0;
+  while (at < utf8.size()) {
+    const size_t length = std::min(character_length(utf8[at]), utf8.size() - at);
+    used += character_width(length, px);
+    if (used > room) break;
+    at += length;
+  }
+  return std::string(utf8.substr(0, at)) + "…";
+}
+
 std::string SvgChart::finish() {
   out_ += "</svg>";
   return std::move(out_);

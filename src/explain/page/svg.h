@@ -71,6 +71,13 @@ struct Area {
   double bottom() const { return top + height; }
 };
 
+// About how wide `utf8` is drawn at `px` pixels a character: a Latin letter, digit or sign
+// about 0.6 of it, any other character (Japanese above all) all of it.
+double text_width(std::string_view utf8, double px);
+
+// `utf8` as it fits `width` pixels at `px`: whole, or cut after a character and ended with "…".
+std::string fitted_text(std::string_view utf8, double px, double width);
+
 // One chart: an <svg class="chart"> with role="img", its accessible name in aria-label and in
 // <title>, and the name shown at its top. Classes name every colour and line; the page's
 // style sheet defines them.

@@ -123,5 +123,15 @@ TEST(Svg, ChartCarriesItsNameForEveryReader) {
   EXPECT_EQ(svg.substr(svg.size() - 6), "</svg>");
 }
 
+// A label that does not fit its room is cut after a whole character and ends with "…":
+// never inside a character's bytes.
+TEST(Svg, LabelsAreCutToTheirRoom) {
+  EXPECT_DOUBLE_EQ(text_width("形質1", 12.0), 12.0 + 12.0 + 7.2);
+  EXPECT_EQ(fitted_text("形質1 (基準)", 12.0, 200.0), "形質1 (基準)");
+  EXPECT_EQ(fitted_text("ロース芯面積の標準化育種価", 12.0, 60.0), "ロース芯…");
+  EXPECT_EQ(fitted_text("abcdefghij", 10.0, 40.0), "abcde…");
+  EXPECT_LE(text_width(fitted_text("体重体重体重体重", 12.0, 50.0), 12.0), 50.0);
+}
+
 }  // namespace
 }  // namespace dgsel

@@ -10,12 +10,12 @@ namespace dgsel {
 // "形質1" for trait index 0.
 std::string trait_name(int32_t t);
 
-// The page's names of the groups: "♂" and "♀" for LP type 0's, "候補個体" for LP type 1's
-// one group.
-std::string group_symbol(int32_t lptype, int g);
+// The names of the groups: "雄" and "雌" for LP type 0's, "候補" for LP type 1's one group
+// (dgsel's report keeps its own ♂ and ♀).
+std::string group_name(int32_t lptype, int g);
 
-// The summary's: "雄" and "雌" for LP type 0's groups; none for LP type 1's one group, which
-// the summary does not name.
+// The summary's: LP type 0's groups by name; none for LP type 1's one group, which the
+// summary does not name.
 std::string group_word(int32_t lptype, int g);
 
 }  // namespace dgsel

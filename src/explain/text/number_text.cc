@@ -85,6 +85,43 @@ std::string figure(double value, int digits_shown) {
   return without_sign_of_zero(digits(value, std::chars_format::general, digits_shown));
 }
 
+std::string page_figure(double value, double scale) {
+  if (!std::isfinite(value)) return not_finite_word(value);
+  const double size = std::max(std::fabs(value), std::isfinite(scale) ? std::fabs(scale) : 0.0);
+  if (size == 0.0) return "0";
+  const int32_t exponent = static_cast<int32_t>(std::floor(std::log10(size)));
+  if (exponent >= 15 || exponent < -9) {
+    // Rounding at the scale's last digit, as the fixed form rounds.
+    if (std::fabs(value) < 0.5 * std::pow(10.0, exponent - (kPageDigits - 1))) return "0";
+    return without_sign_of_zero(digits(value, std::chars_format::scientific, kPageDigits - 1));
+  }
+  const std::string text = digits(value, std::chars_format::fixed, page_decimals(size));
+  return shows_zero(text) ? "0" : text;
+}
+
+int32_t page_decimals(double scale) {
+  const double size = std::fabs(scale);
+  if (!(size > 0.0) || !std::isfinite(size)) return 0;
+  const int32_t exponent = static_cast<int32_t>(std::floor(std::log10(size)));
+  return std::clamp(kPageDigits - 1 - exponent, 0, kMostDecimals);
+}
+
+std::string page_figure(double value, double scale, int32_t decimals) {
+  const std::string alone = page_figure(value, scale);
+  if (alone == "0" || !std::isfinite(value) || alone.find('e') != std::string::npos) return alone;
+  const std::string text =
+      digits(value, std::chars_format::fixed, std::clamp(decimals, 0, kMostDecimals));
+  return shows_zero(text) ? "0" : text;
+}
+
+int32_t given_decimals(double value) {
+  if (!std::isfinite(value)) return 0;
+  const std::string text = shortest_text(value);
+  if (text.find('e') != std::string::npos) return kMostDecimals;
+  const size_t point = text.find('.');
+  return point == std::string::npos ? 0 : static_cast<int32_t>(text.size() - point - 1);
+}
+
 std::string fixed_figure(double value, int decimals) {
   if (!std::isfinite(value)) return not_finite_word(value);
   return without_sign_of_zero(digits(value, std::chars_format::fixed, decimals));

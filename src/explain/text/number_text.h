@@ -46,6 +46,31 @@ std::string figure(double value, int digits = 6);
 // finite as figure() writes it: for axis ticks.
 std::string fixed_figure(double value, int decimals);
 
+// The significant digits of the page's tables: dgsel's report gives a share five decimals,
+// five significant digits of an upper share 1/nsel from 1/2 to 1/10, and the page gives
+// every figure as many of the size of what it stands beside.
+constexpr int32_t kPageDigits = 5;
+
+// A figure of the page's tables: in fixed form, with the decimals that keep kPageDigits
+// significant digits of `scale` (the size of what it stands beside: every share the upper
+// share of the group with the most selected, a trait's figures its spread; the value's own
+// size when that is larger), and "0" for a value within rounding of 0, one whose text at
+// those decimals has no digit 1 to 9. Sizes from 1e15 up and below 1e-9 take the exponent
+// form with kPageDigits digits. What is not finite is written as figure() writes it.
+std::string page_figure(double value, double scale);
+// The decimals page_figure gives a value no larger than `scale`.
+int32_t page_decimals(double scale);
+// A figure that stands in a column of figures of other scales: "0" where page_figure gives 0
+// (within rounding at its own scale), otherwise with the column's `decimals` (the most its
+// rows' scales ask for, or fewer for values the data gave: given_decimals), so that the
+// column lines up and no figure loses a digit. The exponent form stays as page_figure writes it.
+std::string page_figure(double value, double scale, int32_t decimals);
+
+// The decimals of the shortest text that reads back to `value` (shortest_text) in fixed form:
+// 2 for 20.93, 0 for 12; 15 for what only the exponent form writes that short, and 0 for what
+// is not finite.
+int32_t given_decimals(double value);
+
 }  // namespace dgsel
 
 #endif  // DGSEL_EXPLAIN_TEXT_NUMBER_TEXT_H_

@@ -91,5 +91,55 @@ TEST(NumberText, PageFiguresTakeTheShorterForm) {
   EXPECT_EQ(fixed_figure(1e308, 320).size(), 309u + 1 + 320);  // room for any decimals
 }
 
+// The page's tables: five significant digits of the size of what a figure stands beside, and
+// 0 for what is within rounding of 0 there, whatever its sign.
+TEST(NumberText, PageFiguresRoundAtTheirScaleAndShowZeroAsZero) {
+  const struct {
+    double value;
+    double scale;
+    std::string text;
+  } cases[] = {
+      {0.29937037037037073, 1.0 / 3.0, "0.29937"},  // a share, as the report shows it
+      {0.5, 1.0 / 3.0, "0.50000"},
+      {1.1102230246251565e-16, 1.0 / 3.0, "0"},  // the solver's rounding of a 0
+      {-4e-6, 0.5, "0"},                         // within rounding, below 0
+      {6e-6, 0.5, "0.00001"},
+      {0.0005, 0.0005, "0.00050000"},  // 2000 selected: the digits stay
+      {1.66533e-15, 6.7, "0"},         // the cancellation left in a sum
+      {-0.0208333, 6.7, "-0.0208"},
+      {6.73767, 0.0, "6.7377"},      // its own size
+      {-123456.7, 10.0, "-123457"},  // larger than the scale: its own digits, no decimals
+      {0.0, 0.0, "0"},
+      {-0.0, 1.0, "0"},
+      {2.5e20, 1.0, "2.5000e+20"},
+      {1.0e14, 1.0e14, "100000000000000"},
+      {3e-12, 1e-11, "3.0000e-12"},
+      {3e-17, 1e-11, "0"},
+      {kNan, 1.0, "NaN"},
+      {-kInf, 1.0, "-Inf"},
+      {2.0, kInf, "2.0000"},  // a scale that is not finite: the value's own size
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(page_figure(c.value, c.scale), c.text) << c.value << " at " << c.scale;
+  }
+  EXPECT_EQ(page_decimals(1.0 / 3.0), 5);
+  EXPECT_EQ(page_decimals(13.0), 3);
+  EXPECT_EQ(page_decimals(2e7), 0);
+  EXPECT_EQ(page_decimals(1e-30), 15);
+  EXPECT_EQ(page_decimals(0.0), 0);
+  // In a column: its decimals, but 0 where the figure is within rounding at its own scale.
+  EXPECT_EQ(page_figure(0.3248, 1.2, 5), "0.32480");
+  EXPECT_EQ(page_figure(-0.9, 0.45, given_decimals(-0.45)), "-0.90");  // as the data gave it
+  EXPECT_EQ(page_figure(3e-6, 30.0, 6), "0");  // within rounding of a spread of 30
+  EXPECT_EQ(page_figure(4e-6, 0.45, 2), "0");
+  EXPECT_EQ(page_figure(2.5e20, 1.0, 4), "2.5000e+20");
+  EXPECT_EQ(page_figure(kNan, 1.0, 4), "NaN");
+  EXPECT_EQ(given_decimals(20.93), 2);
+  EXPECT_EQ(given_decimals(12.0), 0);
+  EXPECT_EQ(given_decimals(0.1 + 0.2), 17);
+  EXPECT_EQ(given_decimals(1e-7), 15);
+  EXPECT_EQ(given_decimals(kNan), 0);
+}
+
 }  // namespace
 }  // namespace dgsel

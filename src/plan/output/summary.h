@@ -1,0 +1,21 @@
+// dgsel-plan's summary: what the plan keeps and what it gives up, in Japanese (UTF-8, LF line
+// ends; the program shows it in the console's encoding).
+#ifndef DGSEL_PLAN_OUTPUT_SUMMARY_H_
+#define DGSEL_PLAN_OUTPUT_SUMMARY_H_
+
+#include <string>
+
+#include "plan/model/plan_problem.h"
+#include "plan/plan_result.h"
+
+namespace dgsel {
+
+// The run; the outcome (the plan's k against the bound and against dgsel's LP, or why there is
+// no plan and the smallest drift limit that has one); the frontier without --max-drift; the
+// plan's responses and drifts beside those of dgsel's marked animals; the animals chosen and
+// those the plan exchanges against the marks.
+std::string render_plan_summary(const PlanResult& result, const PlanProblem& problem);
+
+}  // namespace dgsel
+
+#endif  // DGSEL_PLAN_OUTPUT_SUMMARY_H_

@@ -1,0 +1,313 @@
+#include "plan/plan.h"
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "explain/text/encoding.h"
+#include "explain/text/number_text.h"
+#include "plan/dgsel_run.h"
+#include "plan/output/plan_csv.h"
+#include "plan/output/plan_json.h"
+#include "plan/output/plan_page.h"
+#include "plan/output/summary.h"
+#include "plan/plan_result.h"
+#include "plan/planfile/plan_file.h"
+#include "plan/solve/frontier.h"
+#include "textio/console.h"
+#include "textio/files.h"
+#include "textio/platform.h"
+
+namespace dgsel {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// An output file the command line asks for.
+struct Output {
+  const char* option;
+  std::string name;
+};
+
+std::vector<Output> outputs(const PlanOptions& options) {
+  std::vector<Output> all;
+  for (const auto& [option, field] :
+       {std::pair{"--csv", &options.csv_file}, std::pair{"--json", &options.json_file},
+        std::pair{"--html", &options.html_file}}) {
+    if (!field->empty()) all.push_back({option, *field});
+  }
+  return all;
+}
+
+// An output that would replace the data file, the plan file or another output, or an existing
+// file without --force: one line on `err`, and true. Checked before anything is read, so that
+// a refused run costs nothing and changes nothing.
+bool refused_output(const PlanOptions& options, std::ostream& err) {
+  const std::vector<Output> all = outputs(options);
+  const std::string& data = options.data_file;
+  const std::string& plan = options.plan_file;
+  for (size_t i = 0; i < all.size(); ++i) {
+    const Output& o = all[i];
+    std::string clash;
+    if (same_file(o.name, data)) clash = "the data file";
+    if (!plan.empty() && same_file(o.name, plan)) clash = "the plan file";
+    for (size_t k = 0; k < i && clash.empty(); ++k) {
+      if (same_file(o.name, all[k].name)) {
+        clash = "the file of " + std::string(all[k].option) + " " + shown_name(all[k].name);
+      }
+    }
+    if (!clash.empty()) {
+      err << "dgsel-plan: " << o.option << " " << shown_name(o.name) << " is " << clash
+          << "; name another file for it (see dgsel-plan --help)\n";
+      return true;
+    }
+    if (!options.force && path_exists(o.name)) {
+      err << "dgsel-plan: " << shown_name(o.name)
+          << " exists; add --force to replace it (see dgsel-plan --help)\n";
+      return true;
+    }
+  }
+  return false;
+}
+
+// Ends the run on a fatal diagnostic, which the step that met it has printed.
+struct Stopped {};
+
+void stop_on(MaybeFatal fatal) {
+  if (fatal) throw Stopped{};
+}
+
+// Writes to the console; a console that cannot be written is fatal, as in dgsel.
+void print(Console& console, std::string_view utf8) {
+  console.out << utf8_for_console(utf8);
+  stop_on(flush_console(console));
+}
+
+// The plan file's text, its lines joined by LF.
+std::string plan_file_text(const std::string& name, Diagnostics& diag) {
+  FileLineSource source(name, diag);
+  stop_on(source.open());
+  std::string text;
+  try {
+    std::string_view line;
+    while (source.next_line(line)) {
+      text += line;
+      text += '\n';
+    }
+  } catch (const ReadStopped&) {
+    throw Stopped{};
+  }
+  stop_on(source.close());
+  return text;
+}
+
+PlanOutcome outcome_of(PlanSearchStatus::Value status) {
+  switch (status) {
+    case PlanSearchStatus::kProven:
+    case PlanSearchStatus::kStopped:
+      return PlanOutcome::kPlan;
+    case PlanSearchStatus::kNoPlan:
+      return PlanOutcome::kNoPlan;
+    case PlanSearchStatus::kNotFound:
+      return PlanOutcome::kNotFound;
+    case PlanSearchStatus::kFailed:
+      break;
+  }
+  return PlanOutcome::kFailed;
+}
+
+int exit_status_of(PlanOutcome outcome) {
+  switch (outcome) {
+    case PlanOutcome::kPlan:
+      return kExitPlan;
+    case PlanOutcome::kNoPlan:
+      return kExitNoPlan;
+    case PlanOutcome::kNotFound:
+      return kExitTimeNoPlan;
+    case PlanOutcome::kFailed:
+      break;
+  }
+  return kExitSolver;
+}
+
+// Searches as the options ask: one limit, or the frontier.
+void search(const PlanOptions& options, const PlanProblem& problem, PlanResult& result,
+            std::ostream& err) {
+  const Deadline deadline(options.time_limit);
+  SearchProgress progress(err, error_stream_is_terminal());
+  PlanSearchOptions search_options;
+  search_options.gap = options.gap;
+  search_options.progress = &progress;
+  std::vector<Choice> starts;
+  if (result.has_dgsel_selection()) starts.push_back(result.marked);
+  if (options.max_drift) {
+    RelaxationSolver relaxations;
+    result.limit = *options.max_drift;
+    progress.step("限度 " + fixed_text(result.limit, 4));
+    result.plan = search_plan(problem, PlanGoal::kMostGain, result.limit, starts, search_options,
+                              deadline, relaxations);
+    result.outcome = outcome_of(result.plan.status);
+    // No plan at that limit: the smallest limit that has one, with the time left.
+    if (result.outcome == PlanOutcome::kNoPlan) {
+      progress.step("計画がある最小の限度");
+      result.least = search_least_drift(problem, starts, search_options, deadline);
+      if (result.least.status == PlanSearchStatus::kFailed) result.outcome = PlanOutcome::kFailed;
+    }
+    return;
+  }
+  result.frontier = search_frontier(problem, starts, search_options, deadline);
+  const Frontier& f = result.frontier;
+  if (f.has_plan()) {
+    result.plan = f.points[f.chosen].search;
+    result.limit = f.points[f.chosen].limit;
+    result.outcome = PlanOutcome::kPlan;
+  } else if (f.least.status == PlanSearchStatus::kNoPlan ||
+             f.least.status == PlanSearchStatus::kFailed) {
+    result.outcome = outcome_of(f.least.status);
+  } else {
+    result.outcome = PlanOutcome::kNotFound;
+  }
+}
+
+void write_outputs(const PlanOptions& options, const PlanResult& result, const PlanProblem& problem,
+                   int exit_status, Diagnostics& diag) {
+  for (const Output& o : outputs(options)) {
+    std::string content;
+    if (o.option == std::string_view("--csv")) {
+      if (result.outcome != PlanOutcome::kPlan) {
+        *diag.err << "dgsel-plan: " << shown_name(o.name)
+                  << " is not written: there is no plan to list\n";
+        continue;
+      }
+      content = render_plan_csv(result, problem);
+    } else if (o.option == std::string_view("--json")) {
+      content = render_plan_json(result, problem, exit_status);
+    } else {
+      content = render_plan_page(result, problem);
+    }
+    stop_on(write_report_file(o.name, content, diag));
+  }
+}
+
+// The files asked for, when the data file cannot be planned at all.
+void nothing_written(const PlanOptions& options, std::string_view why, Diagnostics& diag) {
+  for (const Output& o : outputs(options)) {
+    *diag.err << "dgsel-plan: " << shown_name(o.name) << " is not written: " << why << "\n";
+  }
+}
+
+int plan(const PlanOptions& options, Console& console, Diagnostics& diag) {
+  const auto start = Clock::now();
+  PlanFile plan_file;
+  const std::string& plan_name = options.plan_file;
+  if (!plan_name.empty()) {
+    std::string error;
+    if (!parse_plan_file(plan_file_text(plan_name, diag), shown_name(plan_name), plan_file,
+                         error)) {
+      *diag.err << "dgsel-plan: " << error << "\n";
+      return kExitUsage;
+    }
+  }
+
+  DgselRun run;
+  const Outcome read = read_dgsel_data(options.data_file, run, diag);
+  if (read.kind == OutcomeKind::kFatal) throw Stopped{};
+  if (!read.ok()) {
+    print(console, dgsel_message(read));
+    nothing_written(options, "the data file fails a check", diag);
+    return kExitDataFile;
+  }
+  PlanProblem problem = plan_problem(run);
+  PlanResult result;
+  result.data_file = file_name_utf8(options.data_file);
+  result.plan_file = plan_name.empty() ? "" : file_name_utf8(plan_name);
+  result.max_drift = options.max_drift;
+  result.gap_asked = options.gap;
+  result.ids.resize(static_cast<size_t>(run.columns()));
+  for (int32_t j = 0; j < run.columns(); ++j) result.ids[j] = run.id(j);
+  if (!plan_name.empty()) {
+    const PlanSubject subject{problem.lptype, problem.ntrait, problem.iref,
+                              problem.ncand,  problem.nsel,   result.ids};
+    std::string error;
+    if (!apply_plan_file(plan_file, shown_name(plan_name), subject, problem, error)) {
+      *diag.err << "dgsel-plan: " << error << "\n";
+      return kExitUsage;
+    }
+    for (int32_t t = 0; t < problem.ntrait; ++t) {
+      result.labels[t] = {plan_file.traits[t].name, plan_file.traits[t].unit};
+    }
+  }
+  for (int32_t t = 0; t < problem.ntrait; ++t) {
+    if (!std::isfinite(problem.sd[t])) {
+      print(console,
+            "形質" + std::to_string(t + 1) + "の EBV が大きすぎて, 標準偏差を計算できません.\n");
+      nothing_written(options, "the EBVs are too large", diag);
+      return kExitDataFile;
+    }
+  }
+
+  const Outcome solved = solve_dgsel_selection(run, diag);
+  if (solved.kind == OutcomeKind::kFatal) throw Stopped{};
+  result.dgsel = solved.kind;
+  if (solved.kind == OutcomeKind::kOverflow) {
+    // A data check of dgsel's: its message alone.
+    print(console, dgsel_message(solved));
+    nothing_written(options, "the values are too large", diag);
+    return kExitDataFile;
+  }
+  if (result.has_dgsel_selection()) {
+    result.marked = run.marked;
+    result.marked_figures = plan_figures(problem, result.marked);
+    std::array<double, 2> sum{};
+    for (int32_t j = 0; j < problem.columns(); ++j) {
+      sum[problem.group_of(j)] += run.share[j] * problem.ebv_of(j)[problem.iref];
+    }
+    const double response = problem.lptype == 0 ? (sum[0] + sum[1]) / 2.0 : sum[0];
+    result.lp_k = response / problem.dgain[problem.iref];
+  }
+
+  search(options, problem, result, *diag.err);
+  result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const int status = exit_status_of(result.outcome);
+  print(console, render_plan_summary(result, problem));
+  write_outputs(options, result, problem, status, diag);
+  return status;
+}
+
+}  // namespace
+
+int run_plan(const PlanOptions& options, std::ostream& out, std::ostream& err) {
+  Diagnostics diag(err);
+  std::istringstream no_input;
+  Console console{no_input, out, &diag};
+  int status = kExitFatal;
+  (void)with_memory(diag, "the plan", [&] {
+    try {
+      status = plan(options, console, diag);
+    } catch (const Stopped&) {
+    }
+  });
+  finish_diagnostics(diag);
+  // Warnings and errors of the data file's numbers are on standard error; the status says
+  // what became of the plan, unless a fatal diagnostic ended the run.
+  return diag.exit_status >= kFatal ? kExitFatal : status;
+}
+
+int plan_main(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  PlanOptions options;
+  switch (parse_plan_options(argc, argv, options, out, err)) {
+    case PlanRequest::kFinished:
+      return kExitPlan;
+    case PlanRequest::kUsageError:
+      return kExitUsage;
+    case PlanRequest::kRun:
+      break;
+  }
+  if (refused_output(options, err)) return kExitUsage;
+  return run_plan(options, out, err);
+}
+
+}  // namespace dgsel
