@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "explain/page/page_frame.h"
 #include "explain/text/encoding.h"
 #include "explain/text/number_text.h"
 #include "plan/dgsel_run.h"
@@ -17,6 +18,7 @@
 #include "plan/plan_result.h"
 #include "plan/planfile/plan_file.h"
 #include "plan/solve/frontier.h"
+#include "textio/clock.h"
 #include "textio/console.h"
 #include "textio/files.h"
 #include "textio/platform.h"
@@ -224,6 +226,7 @@ int plan(const PlanOptions& options, Console& console, Diagnostics& diag) {
   PlanResult result;
   result.data_file = file_name_utf8(options.data_file);
   result.plan_file = plan_name.empty() ? "" : file_name_utf8(plan_name);
+  result.date = page_date(local_time_now());
   result.max_drift = options.max_drift;
   result.gap_asked = options.gap;
   result.ids.resize(static_cast<size_t>(run.columns()));

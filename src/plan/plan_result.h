@@ -33,6 +33,7 @@ enum class PlanOutcome {
 struct PlanResult {
   std::string data_file;  // as the command line gave it, UTF-8
   std::string plan_file;  // empty: none
+  std::string date;       // when the run started (page_date)
   std::array<TraitLabel, kMaxTraits> labels;
   std::vector<int32_t> ids;  // per column
 
