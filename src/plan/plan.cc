@@ -16,7 +16,7 @@
 #include "plan/output/plan_page.h"
 #include "plan/output/summary.h"
 #include "plan/plan_result.h"
-#include "plan/planfile/plan_file.h"
+#include "plan/planfile/plan_rules.h"
 #include "plan/solve/frontier.h"
 #include "textio/clock.h"
 #include "textio/console.h"
@@ -90,19 +90,8 @@ void print(Console& console, std::string_view utf8) {
 
 // The plan file's text, its lines joined by LF.
 std::string plan_file_text(const std::string& name, Diagnostics& diag) {
-  FileLineSource source(name, diag);
-  stop_on(source.open());
   std::string text;
-  try {
-    std::string_view line;
-    while (source.next_line(line)) {
-      text += line;
-      text += '\n';
-    }
-  } catch (const ReadStopped&) {
-    throw Stopped{};
-  }
-  stop_on(source.close());
+  stop_on(read_plan_file_text(name, diag, text));
   return text;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "explain/text/labels.h"
 #include "plan/dgsel_run.h"
 #include "plan/model/plan_figures.h"
 #include "plan/model/plan_problem.h"
@@ -18,11 +19,6 @@
 namespace dgsel {
 
 // How a trait is named in the outputs: the plan file's name and unit, or "形質N" alone.
-struct TraitLabel {
-  std::string name;
-  std::string unit;  // empty: none given
-};
-
 enum class PlanOutcome {
   kPlan,      // a plan, proven optimal within the gap or not
   kNoPlan,    // proven: no plan meets the limit and the plan file
