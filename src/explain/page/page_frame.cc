@@ -36,7 +36,7 @@ constexpr std::string_view kBaseStyle =
     "caption{text-align:left;font-weight:bold;padding:.2rem 0;white-space:nowrap}\n"
     "th,td{border:1px solid #d0d7de;padding:.15rem .55rem;vertical-align:top}\n"
     "th{word-break:keep-all}thead th{background:#f3f5f7;vertical-align:bottom}"
-    "tbody th{text-align:left;font-weight:normal;background:#fafbfc;white-space:nowrap}"
+    "tbody th{text-align:left;font-weight:normal;background:#fafbfc}"
     "td.n{text-align:right;white-space:nowrap}\n"
     ".note{color:#4a535c;font-size:.92rem;max-width:60rem}\n"
     ".notice{padding:.6rem 1rem;border-left:5px solid;margin:1rem 0;max-width:60rem}\n"

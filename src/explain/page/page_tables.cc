@@ -395,7 +395,9 @@ void append_run_table(std::string& out, const Explanation& e) {
     gains += shortest_text(e.traits[t].dgain);
   }
   open_table(out, "実行", {"項目", "値"});
-  append_row(out, "データファイル", {text_cell(file_name_utf8(e.data_file))});
+  // A path breaks anywhere rather than widen the table.
+  append_row(out, "データファイル",
+             {{"<code>" + html_text(file_name_utf8(e.data_file)) + "</code>"}});
   append_row(out, "LP の種類",
              {text_cell(e.lptype == 0 ? "0: 雄と雌の 2 群" : std::to_string(e.lptype) + ": 1 群")});
   append_row(out, "形質数", {text_cell(std::to_string(e.ntrait))});
