@@ -33,6 +33,7 @@ import html.parser
 import json
 import os
 import re
+import select
 import shutil
 import struct
 import subprocess
@@ -240,6 +241,9 @@ class DevTools:
 
     def message(self):
         while b"\0" not in self.pending:
+            ready, _, _ = select.select([self.receiving], [], [], 120)
+            if not ready:
+                raise Failure("chromium gave no DevTools answer for 120 seconds")
             chunk = os.read(self.receiving, 1 << 20)
             if not chunk:
                 raise Failure("chromium closed its DevTools pipe")
