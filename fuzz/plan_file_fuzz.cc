@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "plan/planfile/plan_file.h"
+#include "plan/planfile/plan_rules.h"
 
 namespace {
 

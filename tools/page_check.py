@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
 """Checks a page that dgsel-explain wrote, as a browser shows it.
 
-    page_check.py --chromium PROGRAM --data FILE --csv FILE --page FILE --screenshot FILE
+    page_check.py --chromium PROGRAM [--data FILE --csv FILE] --page FILE --screenshot FILE
                   [--phone-screenshot FILE] [--pdf FILE --most-pages N]
     page_check.py --chromium PROGRAM --plain --page FILE
 
 
 The page must hold together as HTML and fetch nothing; headless Chromium must load it without
 a single console message (the page runs no script, so any message is the browser's complaint,
-a refused load above all); its DOM must hold one chart per trait and group besides the
-responses (and one per group for the index once the CSV has index values); and a screenshot
+a refused load above all); the DOM of dgsel-explain's page (--data and --csv given) must hold
+one chart per trait and group besides the responses (and one per group for the index once
+the CSV has index values), another page's (dgsel-plan's) at least one chart; and a screenshot
 of it must show text and the charts' colours. Before all that, a page that does fetch
 something must fail the same console check, so that the check is known to see. A plain
 page (--plain: the user's guide) is checked for the same but has no charts to count; every
@@ -32,6 +33,7 @@ import html.parser
 import json
 import os
 import re
+import select
 import shutil
 import struct
 import subprocess
@@ -239,6 +241,9 @@ class DevTools:
 
     def message(self):
         while b"\0" not in self.pending:
+            ready, _, _ = select.select([self.receiving], [], [], 120)
+            if not ready:
+                raise Failure("chromium gave no DevTools answer for 120 seconds")
             chunk = os.read(self.receiving, 1 << 20)
             if not chunk:
                 raise Failure("chromium closed its DevTools pipe")
@@ -490,8 +495,10 @@ def main():
     arguments.add_argument("--pdf", help="the page printed, checked for --most-pages")
     arguments.add_argument("--most-pages", type=int, default=4)
     options = arguments.parse_args()
-    if not options.plain and not (options.data and options.csv and options.screenshot):
-        arguments.error("--data, --csv and --screenshot are needed unless --plain")
+    if not options.plain and not options.screenshot:
+        arguments.error("--screenshot is needed unless --plain")
+    if bool(options.data) != bool(options.csv):
+        arguments.error("--data and --csv go together")
     chromium = Chromium(options.chromium)
     devtools = None
     try:
@@ -502,8 +509,8 @@ def main():
         check_control(chromium, devtools)
         with open(options.page, "rb") as page:
             charts = check_source(page.read())
-        expected = expected_charts(options.data, options.csv)
-        if charts != expected:
+        expected = expected_charts(options.data, options.csv) if options.data else charts
+        if charts != expected or not charts:
             raise Failure(f"the page's source has {charts} charts, not {expected}")
         url = "file://" + os.path.abspath(options.page)
         dom, messages = chromium.run(url, "--dump-dom")

@@ -12,6 +12,7 @@
 #include "explain/figures/explanation.h"
 #include "explain/page/page.h"
 #include "explain/page/page_frame.h"
+#include "explain/plan_names.h"
 #include "explain/text/encoding.h"
 #include "textio/clock.h"
 #include "textio/console.h"
@@ -30,7 +31,8 @@ MaybeFatal print(Console& console, std::string_view text) {
 
 // Explains the data file as the options ask; returns the outcome of the run's first step that
 // did not end with kDone, or of the solve.
-Outcome explain(const ExplainOptions& options, Console& console, Diagnostics& diag) {
+Outcome explain(const ExplainOptions& options, const PlanNames& names, Console& console,
+                Diagnostics& diag) {
   const auto start = Clock::now();
   const PageRun page_run{page_date(local_time_now()), options.csv_file};
   ExplainedRun run;
@@ -47,6 +49,7 @@ Outcome explain(const ExplainOptions& options, Console& console, Diagnostics& di
   explanation.data_file = options.data_file;
   if (MaybeFatal no_memory = find_figures(run, diag)) return fatal_outcome(std::move(*no_memory));
   explanation.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  name_traits(names, explanation, *diag.err);
 
   const RunTables& tables = *run.tables;
   MaybeFatal stop = print(console, utf8_for_console(render_summary(explanation)));
@@ -64,11 +67,12 @@ Outcome explain(const ExplainOptions& options, Console& console, Diagnostics& di
 
 }  // namespace
 
-int run_explain(const ExplainOptions& options, std::ostream& out, std::ostream& err) {
+int run_explain(const ExplainOptions& options, const PlanNames& names, std::ostream& out,
+                std::ostream& err) {
   Diagnostics diag(err);
   std::istringstream no_input;
   Console console{no_input, out, &diag};
-  (void)with_memory(diag, "the explanation", [&] { explain(options, console, diag); });
+  (void)with_memory(diag, "the explanation", [&] { explain(options, names, console, diag); });
   finish_diagnostics(diag);
   return diag.exit_status;
 }
@@ -83,7 +87,9 @@ int explain_main(int argc, const char* const* argv, std::ostream& out, std::ostr
     case Request::kRun:
       break;
   }
-  return run_explain(options, out, err);
+  PlanNames names;
+  if (const int status = read_plan_names(options.plan_file, names, err); status != 0) return status;
+  return run_explain(options, names, out, err);
 }
 
 }  // namespace dgsel

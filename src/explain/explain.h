@@ -6,16 +6,20 @@
 #include <ostream>
 
 #include "explain/options.h"
+#include "explain/plan_names.h"
 
 namespace dgsel {
 
-// Explains the data file the options name; returns the exit status, as dgsel's: 0, or the
-// highest level of the diagnostics on `err` (4, 8, 16). A data check that fails, and a solve
-// that stops, print dgsel's message as the console shows it; a solve without feasible shares
-// or stopped by its iteration limit is explained further.
-int run_explain(const ExplainOptions& options, std::ostream& out, std::ostream& err);
+// Explains the data file the options name, its traits named as the plan file read (`names`)
+// names them; returns the exit status, as dgsel's: 0, or the highest level of the diagnostics
+// on `err` (4, 8, 16). A data check that fails, and a solve that stops, print dgsel's message
+// as the console shows it; a solve without feasible shares or stopped by its iteration limit
+// is explained further.
+int run_explain(const ExplainOptions& options, const PlanNames& names, std::ostream& out,
+                std::ostream& err);
 
-// The same, from the command line: parses it first (exit status 2 for a usage error).
+// The same, from the command line: parses it and reads the plan file first (exit status 2 for
+// a usage error or a mistake in the plan file).
 int explain_main(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 }  // namespace dgsel

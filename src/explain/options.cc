@@ -47,6 +47,11 @@ bool outputs_apart(const ExplainOptions& options, std::ostream& err) {
           << " is the data file; name another file for it" << kSeeHelp;
       return false;
     }
+    if (!options.plan_file.empty() && same_file(name, options.plan_file)) {
+      err << "dgsel-explain: " << outputs[i].option << ' ' << shown_name(outputs[i].name)
+          << " is the plan file; name another file for it" << kSeeHelp;
+      return false;
+    }
     for (size_t k = 0; k < i; ++k) {
       if (!outputs[k].name.empty() && same_file(name, outputs[k].name)) {
         err << "dgsel-explain: " << outputs[i].option << ' ' << shown_name(outputs[i].name)
@@ -78,6 +83,10 @@ Request parse_options(int argc, const char* const* argv, ExplainOptions& options
   app.add_option("--html", options.html_file, "write the selection as a self-contained page")
       ->check(some_name());
   app.add_option("--report", options.report_file, "write dgsel's report file, without the dialogue")
+      ->check(some_name());
+  app.add_option("--plan", options.plan_file,
+                 "dgsel-plan's plan file: the page names the traits and their units as it does "
+                 "(its other entries are dgsel-plan's)")
       ->check(some_name());
   app.add_flag("--force", options.force, "replace an existing report file");
   try {

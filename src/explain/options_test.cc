@@ -22,6 +22,7 @@ class Options : public ::testing::Test {
     fs::create_directories(fs::path(dir_) / "sub");
     std::ofstream(dir_ + "/data.txt") << "1\n";
     std::ofstream(dir_ + "/old.csv") << "old\r\n";
+    std::ofstream(dir_ + "/plan.toml") << "[traits.1]\n";
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -76,6 +77,12 @@ TEST_F(Options, OutputsThatWouldReplaceTheDataOrEachOtherAreUsageErrors) {
       {{d + "/data.txt", "--csv", d + "/a\tb", "--html", d + "/a\tb"},
        "dgsel-explain: --html " + d + "/a\\x09b is the file of --csv " + d + "/a\\x09b" + again},
       {{d + "/data.txt", "--csv", d + "/x.csv", "--html", d + "/sub/x.csv"}, ""},
+      // The plan file is read, never written.
+      {{d + "/data.txt", "--plan", d + "/plan.toml", "--html", "./" + d + "/plan.toml"},
+       "dgsel-explain: --html ./" + d + "/plan.toml is the plan file; name another file for it" +
+           help},
+      {{d + "/data.txt", "--plan", d + "/plan.toml", "--html", d + "/plan.html"}, ""},
+      {{d + "/data.txt", "--plan", ""}, "dgsel-explain: --plan: the file name is empty" + help},
       // Names that name no file.
       {{d + "/data.txt", "--csv", ""}, "dgsel-explain: --csv: the file name is empty" + help},
       {{"", "--csv", d + "/x.csv"}, "dgsel-explain: datafile: the file name is empty" + help},
@@ -101,7 +108,7 @@ TEST_F(Options, OutputsThatWouldReplaceTheDataOrEachOtherAreUsageErrors) {
     EXPECT_EQ(parsed.err, c.err);
   }
   // Nothing was written or replaced.
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 4);
 }
 
 #ifndef _WIN32

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "explain/page/page_frame.h"
 #include "explain/text/encoding.h"
 #include "explain/text/number_text.h"
 #include "plan/dgsel_run.h"
@@ -15,8 +16,9 @@
 #include "plan/output/plan_page.h"
 #include "plan/output/summary.h"
 #include "plan/plan_result.h"
-#include "plan/planfile/plan_file.h"
+#include "plan/planfile/plan_rules.h"
 #include "plan/solve/frontier.h"
+#include "textio/clock.h"
 #include "textio/console.h"
 #include "textio/files.h"
 #include "textio/platform.h"
@@ -88,19 +90,8 @@ void print(Console& console, std::string_view utf8) {
 
 // The plan file's text, its lines joined by LF.
 std::string plan_file_text(const std::string& name, Diagnostics& diag) {
-  FileLineSource source(name, diag);
-  stop_on(source.open());
   std::string text;
-  try {
-    std::string_view line;
-    while (source.next_line(line)) {
-      text += line;
-      text += '\n';
-    }
-  } catch (const ReadStopped&) {
-    throw Stopped{};
-  }
-  stop_on(source.close());
+  stop_on(read_plan_file_text(name, diag, text));
   return text;
 }
 
@@ -224,6 +215,7 @@ int plan(const PlanOptions& options, Console& console, Diagnostics& diag) {
   PlanResult result;
   result.data_file = file_name_utf8(options.data_file);
   result.plan_file = plan_name.empty() ? "" : file_name_utf8(plan_name);
+  result.date = page_date(local_time_now());
   result.max_drift = options.max_drift;
   result.gap_asked = options.gap;
   result.ids.resize(static_cast<size_t>(run.columns()));

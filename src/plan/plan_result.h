@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "explain/text/labels.h"
 #include "plan/dgsel_run.h"
 #include "plan/model/plan_figures.h"
 #include "plan/model/plan_problem.h"
@@ -18,11 +19,6 @@
 namespace dgsel {
 
 // How a trait is named in the outputs: the plan file's name and unit, or "形質N" alone.
-struct TraitLabel {
-  std::string name;
-  std::string unit;  // empty: none given
-};
-
 enum class PlanOutcome {
   kPlan,      // a plan, proven optimal within the gap or not
   kNoPlan,    // proven: no plan meets the limit and the plan file
@@ -33,6 +29,7 @@ enum class PlanOutcome {
 struct PlanResult {
   std::string data_file;  // as the command line gave it, UTF-8
   std::string plan_file;  // empty: none
+  std::string date;       // when the run started (page_date)
   std::array<TraitLabel, kMaxTraits> labels;
   std::vector<int32_t> ids;  // per column
 

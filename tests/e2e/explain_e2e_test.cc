@@ -371,6 +371,52 @@ std::string digits_masked(const std::string& text) {
   return out;
 }
 
+// dgsel-plan's plan file names the traits on the page, with their units on the axes and in
+// the tables; the summary stays as it is. A mistake in the file is a usage error naming its
+// line, and nothing is written; a trait the data file lacks is named and passed over.
+TEST(Explain, PageNamesTheTraitsAsThePlanFileDoes) {
+  ScratchDir dir;
+  write_file(dir / "data.txt", read_file(kSourceDir + "/examples/lptype0.txt"));
+  write_file(dir / "plan.toml", read_file(kSourceDir + "/examples/lptype0.plan.toml"));
+  const RunOutcome plain = run_explain(dir.path(), {"data.txt"});
+  const RunOutcome named =
+      run_explain(dir.path(), {"data.txt", "--plan", "plan.toml", "--html", "page.html"});
+  ASSERT_EQ(named.exit_status, 0) << named.err;
+  EXPECT_EQ(named.err, "");
+  EXPECT_EQ(digits_masked(named.out), digits_masked(plain.out));
+  const std::string page = read_file(dir / "page.html");
+  for (const char* shown :
+       {"<span>計画ファイル <code>plan.toml</code></span>", ">枝肉重量 の EBV (kg)</text>",
+        ">ロース芯面積 の分布 (雌)</text>", ">枝肉重量 (基準)</text>",
+        "<th scope=\"row\">ロース芯面積 (cm2)</th>", "<th scope=\"col\">脂肪交雑</th>"}) {
+    EXPECT_NE(page.find(shown), std::string::npos) << shown;
+  }
+  EXPECT_EQ(page.find("形質1"), std::string::npos);
+
+  write_file(dir / "typo.toml", "[traits.1]\nnmae = \"枝肉重量\"\n");
+  const RunOutcome typo =
+      run_explain(dir.path(), {"data.txt", "--plan", "typo.toml", "--html", "typo.html"});
+  EXPECT_EQ(typo.exit_status, 2);
+  EXPECT_EQ(typo.err,
+            "dgsel-explain: typo.toml:2: unknown key \"traits.1.nmae\" (a trait has name, unit, "
+            "at_least, at_most and drift)\n");
+  EXPECT_EQ(typo.out, "");
+  EXPECT_FALSE(std::filesystem::exists(dir / "typo.html"));
+
+  write_file(dir / "more.toml", "[traits.1]\nname = \"枝肉重量\"\n[traits.4]\nname = \"体高\"\n");
+  const RunOutcome more =
+      run_explain(dir.path(), {"data.txt", "--plan", "more.toml", "--html", "more.html"});
+  EXPECT_EQ(more.exit_status, 0);
+  EXPECT_EQ(more.err,
+            "dgsel-explain: more.toml:3: traits.4: the data file has 3 traits; the names of the "
+            "traits beyond are not used\n");
+  EXPECT_NE(read_file(dir / "more.html").find(">枝肉重量 の EBV</text>"), std::string::npos);
+
+  const RunOutcome missing = run_explain(dir.path(), {"data.txt", "--plan", "none.toml"});
+  EXPECT_EQ(missing.exit_status, 16);
+  EXPECT_EQ(missing.out, "");
+}
+
 bool is_utf8(const std::string& text) {
   for (size_t k = 0; k < text.size();) {
     const auto lead = static_cast<unsigned char>(text[k]);

@@ -247,6 +247,15 @@ TEST(Plan, CsvAndJsonDescribeTheSamePlan) {
   const std::string page = read_file(dir / "p.html");
   EXPECT_NE(page.find("フロンティア"), std::string::npos);
   EXPECT_EQ(page.find("<script"), std::string::npos);
+  // dgsel-explain's frame: the run under the heading, a phone's width, A4 paper, each chart in
+  // a figure with its legend.
+  EXPECT_NE(page.find("<p class=\"stamp\"><span>データファイル <code>"), std::string::npos);
+  EXPECT_NE(page.find("に実行</span><span>dgsel-plan "), std::string::npos);
+  EXPECT_NE(page.find("<meta name=\"viewport\""), std::string::npos);
+  EXPECT_NE(page.find("@media print{@page{size:A4;"), std::string::npos);
+  EXPECT_EQ(page.find("<figure>\n<div class=\"charts\">\n<svg class=\"chart\""),
+            page.find("<figure>"));
+  EXPECT_NE(page.find("</svg></div>\n<figcaption><ul class=\"legend\">"), std::string::npos);
 }
 
 // No plan within the limit: status 3, and the smallest limit that has one, rounded up so that

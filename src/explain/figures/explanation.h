@@ -12,6 +12,7 @@
 
 #include "driver/tables.h"
 #include "explain/figures/trait_spread.h"
+#include "explain/text/labels.h"
 #include "lp/model.h"
 #include "lp/simplx.h"
 
@@ -115,6 +116,8 @@ struct Diagnosis {
 
 struct Explanation {
   std::string data_file;
+  std::string plan_file;  // the plan file the traits' names and units come from; empty: none
+  std::array<TraitLabel, kMaxTraits> trait_labels{};
   int32_t lptype = 0;
   int32_t ntrait = 0;
   int32_t iref = 0;  // 1-based

@@ -15,7 +15,8 @@ namespace dgsel {
 namespace {
 
 // The headings: the animal's own columns, then one column per trait under "EBV".
-void open_list(std::string& out, std::string_view caption, int32_t ntrait) {
+void open_list(std::string& out, std::string_view caption, const Explanation& e) {
+  const int32_t ntrait = e.ntrait;
   out += kWideOpen;
   out += "<table><caption>";
   append_html_text(out, caption);
@@ -28,7 +29,7 @@ void open_list(std::string& out, std::string_view caption, int32_t ntrait) {
   out += "<th scope=\"colgroup\" colspan=\"" + std::to_string(ntrait) + "\">EBV</th></tr><tr>";
   for (int32_t t = 0; t < ntrait; ++t) {
     out += "<th scope=\"col\">";
-    append_html_text(out, trait_name(t));
+    append_html_text(out, trait_name_and_unit(e.trait_labels[t], t));
     out += "</th>";
   }
   out += "</tr></thead><tbody>\n";
@@ -64,7 +65,7 @@ void append_marked_animals(std::string& out, const RunTables& tables, const Expl
     const int32_t listed = std::min(marked, kListedAnimals);
     const std::vector<double>& index = e.index.value[g];
     std::string caption = p.lptype == 0 ? group_name(p.lptype, g) + "の S印の個体" : "S印の個体";
-    open_list(out, caption + " (" + std::to_string(marked) + " 頭)", p.ntrait);
+    open_list(out, caption + " (" + std::to_string(marked) + " 頭)", e);
     for (int32_t i = 0; i < listed; ++i) {
       const bool has_index = e.index.found && static_cast<size_t>(i) < index.size();
       std::vector<Cell> cells = {count_cell(i + 1),

@@ -22,7 +22,7 @@ constexpr int kRowChartWidth = 440;
 constexpr double kWidestLabel = 140.0;
 
 std::string trait_label(const Explanation& explanation, int32_t t) {
-  std::string label = trait_name(t);
+  std::string label = trait_name(explanation.trait_labels[t], t);
   if (t + 1 == explanation.iref) label += " (基準)";
   return fitted_text(label, kTextPx, kWidestLabel);
 }

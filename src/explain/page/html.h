@@ -7,15 +7,6 @@
 
 namespace dgsel {
 
-// How a self-contained page starts, up to its title: UTF-8, a phone's width, and a policy that
-// makes a browser refuse (and report) any load, so that a stray reference shows at once
-// instead of failing quietly on a breeder's machine.
-inline constexpr std::string_view kPageHead =
-    "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
-    "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src "
-    "'unsafe-inline'\">\n"
-    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
-
 // Appends `text` as HTML character data, fit for an element and for a quoted attribute value:
 // & < > " ' become references, and every byte that does not belong to a UTF-8 character
 // (and every control character but tab and line feed) becomes U+FFFD, so that any file name

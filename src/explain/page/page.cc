@@ -128,8 +128,9 @@ void append_histograms(std::string& out, const RunTables& tables, const Explanat
     for (int g = 0; g < p.groups(); ++g) {
       const Bins bins = bins_over(extent, bin_count(p.ncand[g]));
       const Histogram histogram = histogram_of(values[g], lists ? p.nsel[g] : 0, bins);
-      charts += histogram_chart(chart_name(trait_name(t) + " の分布", p, g),
-                                trait_name(t) + " の EBV", histogram);
+      const TraitLabel& label = e.trait_labels[t];
+      charts += histogram_chart(chart_name(trait_name(label, t) + " の分布", p, g),
+                                ebv_axis_name(label, t), histogram);
     }
     charts += "</div>\n";
     if ((t + 1) % kTraitsPerFigure != 0 && t + 1 != p.ntrait) continue;
@@ -155,7 +156,8 @@ void append_index_section(std::string& out, const RunTables& tables, const Expla
   append_element(out, "h2", "選抜指数");
   if (e.index.found) {
     std::string charts;
-    const std::string reference = trait_name(p.iref - 1);
+    const TraitLabel& label = e.trait_labels[p.iref - 1];
+    const std::string reference = trait_name(label, p.iref - 1);
     for (int g = 0; g < p.groups(); ++g) {
       const std::vector<double> x = trait_values(tables, true, g, p.iref - 1);
       const std::span<const double> y(e.index.value[g].data(),
@@ -165,7 +167,7 @@ void append_index_section(std::string& out, const RunTables& tables, const Expla
           density_of(x, y, p.nsel[g], bins_over(extent_of(x), kColumns),
                      bins_over(joined(extent_of(y), {threshold, threshold}), kRows));
       charts += index_chart(chart_name("選抜指数と" + reference + " の EBV", p, g),
-                            reference + " の EBV", density, threshold);
+                            ebv_axis_name(label, p.iref - 1), density, threshold);
       charts += '\n';
     }
     append_figure(out, charts,
@@ -186,7 +188,8 @@ std::string render_page(const RunTables& tables, const Explanation& explanation,
   std::string out;
   out.reserve(size_t{1} << 18);
   open_page(out, "dgsel-explain: " + file, kChartStyle);
-  append_page_header(out, "選抜の説明", {"dgsel-explain", DGSEL_VERSION, file, {}, run.date});
+  append_page_header(out, "選抜の説明",
+                     {"dgsel-explain", DGSEL_VERSION, file, file_name_utf8(e.plan_file), run.date});
   out += "<main>\n";
   append_outcome(out, e);
   switch (e.outcome) {

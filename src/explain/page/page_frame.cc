@@ -5,16 +5,26 @@
 namespace dgsel {
 namespace {
 
+// UTF-8, a phone's width, and a policy that makes a browser refuse (and report) any load, so
+// that a stray reference shows at once instead of failing quietly on a breeder's machine.
+constexpr std::string_view kPageHead =
+    "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
+    "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src "
+    "'unsafe-inline'\">\n"
+    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+
 // The charts are drawn at a fixed size and shrink to the screen's width, never grow: a
 // chart of 440 px on a phone of 390 px keeps its 12 px text above 9 px. Headings break only
 // where a zero-width space allows (keep-all), so that a narrow column never stacks its
-// characters one a line. On paper (A4) the page drops its margins and scroll boxes, keeps a
-// chart with its legend and a row of a table in one piece, and keeps the colours.
+// characters one a line, and a word too long for its line (a file's path) breaks where it
+// must instead of widening the page. On paper (A4) the page drops its margins and scroll boxes,
+// keeps a chart with its legend and a row of a table in one piece, and keeps the colours.
 constexpr std::string_view kBaseStyle =
     "*,::before,::after{box-sizing:border-box}\n"
     "body{font-family:\"Noto Sans CJK JP\",\"Hiragino Sans\",\"Yu Gothic UI\",Meiryo,sans-serif;"
     "margin:0 auto;max-width:78rem;padding:1rem 1.5rem;color:#1b1f24;background:#fff;"
-    "line-height:1.55;-webkit-text-size-adjust:100%;text-size-adjust:100%}\n"
+    "line-height:1.55;overflow-wrap:break-word;-webkit-text-size-adjust:100%;"
+    "text-size-adjust:100%}\n"
     "h1{font-size:1.45rem;margin:.4rem 0 .2rem}h2{font-size:1.2rem;margin:1.8rem 0 .5rem;"
     "border-bottom:2px solid #d0d7de;break-after:avoid}h3{font-size:1rem;margin:1rem 0 .3rem;"
     "break-after:avoid}\n"
@@ -26,7 +36,7 @@ constexpr std::string_view kBaseStyle =
     "caption{text-align:left;font-weight:bold;padding:.2rem 0;white-space:nowrap}\n"
     "th,td{border:1px solid #d0d7de;padding:.15rem .55rem;vertical-align:top}\n"
     "th{word-break:keep-all}thead th{background:#f3f5f7;vertical-align:bottom}"
-    "tbody th{text-align:left;font-weight:normal;background:#fafbfc;white-space:nowrap}"
+    "tbody th{text-align:left;font-weight:normal;background:#fafbfc}"
     "td.n{text-align:right;white-space:nowrap}\n"
     ".note{color:#4a535c;font-size:.92rem;max-width:60rem}\n"
     ".notice{padding:.6rem 1rem;border-left:5px solid;margin:1rem 0;max-width:60rem}\n"

@@ -19,12 +19,19 @@ void append_paragraph(std::string& out, std::string_view utf8, std::string_view 
   append_element(out, "p", utf8, css_class);
 }
 
+// The trait's name on the page: the plan file's, or "形質1".
+std::string name_of(const Explanation& e, int32_t t) { return trait_name(e.trait_labels[t], t); }
+// With its unit, for a row of figures in the trait's units.
+std::string name_in_units(const Explanation& e, int32_t t) {
+  return trait_name_and_unit(e.trait_labels[t], t);
+}
+
 // Traits by name, "形質1、形質3".
-std::string trait_names(const std::vector<int32_t>& traits) {
+std::string trait_names(const Explanation& e, const std::vector<int32_t>& traits) {
   std::string list;
   for (const int32_t t : traits) {
     if (!list.empty()) list += "、";
-    list += trait_name(t);
+    list += name_of(e, t);
   }
   return list;
 }
@@ -83,7 +90,7 @@ std::string lp_row_name(const Explanation& explanation, int32_t row) {
   if (row < explanation.group_count()) {
     return "寄与割合の和 (" + group_name(explanation.lptype, row) + ")";
   }
-  return "比例 (" + trait_name(explanation.trait_of_row(row)) + ")";
+  return "比例 (" + name_of(explanation, explanation.trait_of_row(row)) + ")";
 }
 
 // A share's distance beyond its bound, within the check's tolerance.
@@ -181,7 +188,7 @@ void append_trait_table(std::string& out, const Explanation& e, const FigureScal
     const auto in_units = [&](double value) {
       return figure_cell(value, scales.trait[t], scales.trait_decimals);
     };
-    append_row(out, trait_name(t),
+    append_row(out, name_in_units(e, t),
                {given_cell(f[t].dgain), figure_cell(f[t].desired_ratio, desired_ratios),
                 in_units(f[t].lp_response), figure_cell(f[t].lp_ratio, lp_ratios),
                 in_units(f[t].marked_mean), figure_cell(f[t].marked_ratio, marked_ratios),
@@ -286,7 +293,7 @@ void append_index_tables(std::string& out, const Explanation& e) {
   }
   open_table(out, "選抜指数の重み", {"形質", "重み"});
   for (int32_t t = 0; t < e.ntrait; ++t) {
-    append_row(out, trait_name(t), {figure_cell(index.weight[t], weight_scale(e, t), decimals)});
+    append_row(out, name_of(e, t), {figure_cell(index.weight[t], weight_scale(e, t), decimals)});
   }
   close_table(out);
   out += "<p class=\"note\">";
@@ -323,7 +330,7 @@ void append_suggestion(std::string& out, const Explanation& e) {
                {"形質", heading("今の", "希望改良量"), heading("代わりの", "希望改良量 (案)")});
     std::string line;
     for (int32_t t = 0; t < e.ntrait; ++t) {
-      append_row(out, trait_name(t),
+      append_row(out, name_in_units(e, t),
                  {given_cell(e.traits[t].dgain), given_cell(e.traits[t].suggested_gain)});
       if (t > 0) line += "  ";
       line += shortest_text(e.traits[t].suggested_gain);
@@ -338,11 +345,11 @@ void append_suggestion(std::string& out, const Explanation& e) {
                      "近い到達可能点の選抜反応の比を目安にしてください。",
                      "notice warn");
   }
-  append_paragraph(
-      out, giving_way.empty()
-               ? "希望を緩める必要がある形質はありません (ずれは丸め誤差ほどで、希望"
-                 "改良量の方向は到達できる範囲の境にあります)。"
-               : "希望を緩める必要がある形質 (ずれの大きい順): " + trait_names(giving_way) + "。");
+  append_paragraph(out, giving_way.empty()
+                            ? "希望を緩める必要がある形質はありません (ずれは丸め誤差ほどで、希望"
+                              "改良量の方向は到達できる範囲の境にあります)。"
+                            : "希望を緩める必要がある形質 (ずれの大きい順): " +
+                                  trait_names(e, giving_way) + "。");
 }
 
 void append_reach_table(std::string& out, const Explanation& e, const FigureScales& scales) {
@@ -357,7 +364,7 @@ void append_reach_table(std::string& out, const Explanation& e, const FigureScal
       return figure_cell(value, scales.trait[t], scales.trait_decimals);
     };
     append_row(
-        out, trait_name(t),
+        out, name_in_units(e, t),
         {given_cell(f.dgain), in_units(f.reachable_low), in_units(f.reachable_high),
          in_units(f.candidate_mean), found ? in_units(f.nearest) : no_cell(),
          found ? figure_cell(f.gives_way ? f.standardized_deviation() : 0.0, 1.0) : no_cell()});
@@ -388,12 +395,14 @@ void append_run_table(std::string& out, const Explanation& e) {
     gains += shortest_text(e.traits[t].dgain);
   }
   open_table(out, "実行", {"項目", "値"});
-  append_row(out, "データファイル", {text_cell(file_name_utf8(e.data_file))});
+  // A path breaks anywhere rather than widen the table.
+  append_row(out, "データファイル",
+             {{"<code>" + html_text(file_name_utf8(e.data_file)) + "</code>"}});
   append_row(out, "LP の種類",
              {text_cell(e.lptype == 0 ? "0: 雄と雌の 2 群" : std::to_string(e.lptype) + ": 1 群")});
   append_row(out, "形質数", {text_cell(std::to_string(e.ntrait))});
   append_row(out, "希望改良量", {text_cell(gains)});
-  append_row(out, "基準形質", {text_cell(trait_name(e.iref - 1))});
+  append_row(out, "基準形質", {text_cell(name_of(e, e.iref - 1))});
   append_row(out, "候補数", {text_cell(group_list(e, [&](int g) { return e.groups[g].ncand; }))});
   append_row(out, "選抜数", {text_cell(group_list(e, [&](int g) { return e.groups[g].nsel; }))});
   append_row(out, "反復回数",

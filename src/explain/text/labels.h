@@ -10,6 +10,19 @@ namespace dgsel {
 // "形質1" for trait index 0.
 std::string trait_name(int32_t t);
 
+// A trait's name and unit as dgsel-plan's plan file gives them; empty where it gives none.
+struct TraitLabel {
+  std::string name;
+  std::string unit;
+};
+
+// The trait's name: the plan file's, or "形質1" for trait index 0.
+std::string trait_name(const TraitLabel& label, int32_t t);
+// The name and the unit where there is one: "枝肉重量 (kg)".
+std::string trait_name_and_unit(const TraitLabel& label, int32_t t);
+// What an axis of the trait's EBVs is named: "枝肉重量 の EBV (kg)".
+std::string ebv_axis_name(const TraitLabel& label, int32_t t);
+
 // The names of the groups: "雄" and "雌" for LP type 0's, "候補" for LP type 1's one group
 // (dgsel's report keeps its own ♂ and ♀).
 std::string group_name(int32_t lptype, int g);

@@ -1,20 +1,16 @@
 #include "plan/output/plan_labels.h"
 
 #include "explain/text/labels.h"
-#include "plan/planfile/plan_file.h"
+#include "planfile/plan_file.h"
 
 namespace dgsel {
 
 std::string trait_name_of(const PlanResult& result, int32_t trait) {
-  const TraitLabel& label = result.labels[trait];
-  return label.name.empty() ? trait_name(trait) : label.name;
+  return trait_name(result.labels[trait], trait);
 }
 
 std::string trait_label(const PlanResult& result, int32_t trait) {
-  const TraitLabel& label = result.labels[trait];
-  std::string text = trait_name_of(result, trait);
-  if (!label.unit.empty()) text += " (" + label.unit + ")";
-  return text;
+  return trait_name_and_unit(result.labels[trait], trait);
 }
 
 std::string_view group_key(int32_t lptype, int32_t group) { return plan_group_keys(lptype)[group]; }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "explain/page/html.h"
+#include "explain/page/page_frame.h"
 #include "explain/page/svg.h"
 #include "explain/text/labels.h"
 #include "explain/text/number_text.h"
@@ -15,29 +16,16 @@ namespace dgsel {
 namespace {
 
 // The plans in blue, dgsel's marked animals in orange, its LP in grey: colours that stay
-// apart for colour-blind readers.
+// apart for colour-blind readers. The rest of the style is the shared frame's.
 constexpr std::string_view kStyle =
-    "<style>\n"
-    "body{font-family:\"Noto Sans CJK JP\",\"Hiragino Sans\",\"Yu Gothic UI\",Meiryo,sans-serif;"
-    "margin:0 auto;max-width:72rem;padding:1rem 1.5rem;color:#1b1f24;line-height:1.55}\n"
-    "h1{font-size:1.4rem}h2{font-size:1.15rem;margin-top:1.6rem;border-bottom:2px solid #d0d7de}\n"
-    ".wide{overflow-x:auto}table{border-collapse:collapse;font-variant-numeric:tabular-nums}\n"
-    "th,td{border:1px solid #d0d7de;padding:.15rem .5rem}thead th{background:#f3f5f7}"
-    "td.n{text-align:right;white-space:nowrap}tr.chosen td{font-weight:bold;background:#eef6fc}\n"
-    ".notice{padding:.6rem 1rem;border-left:5px solid;margin:1rem 0}"
-    ".ok{border-color:#1a7f37;background:#eefbf1}.warn{border-color:#bf6a02;background:#fff6e5}"
-    ".bad{border-color:#c62828;background:#fdeeee}\n"
-    ".note{color:#4a535c;font-size:.92rem}.ids{word-break:break-all}\n"
-    "svg.chart{max-width:100%;height:auto;font-size:11px}svg text{fill:#24292f}"
-    "svg .ttl{font-size:13px;font-weight:bold}svg .e{text-anchor:end}svg .m{text-anchor:middle}\n"
-    ".ax{stroke:#57606a}.grid{stroke:#eaeef2}.zero{stroke:#57606a}\n"
+    "tr.chosen td{font-weight:bold;background:#eef6fc}.ids{word-break:break-all}\n"
     ".pl{fill:#0072b2}.fr{stroke:#0072b2;stroke-width:1.5}.ch{fill:none;stroke:#0072b2;"
     "stroke-width:2}.mk{fill:#d55e00}.lp{fill:#6e7781}.des{fill:#4d4d4d}\n"
-    ".legend{list-style:none;padding:0;display:flex;flex-wrap:wrap;gap:.3rem 1.4rem}"
-    ".sw{display:inline-block;width:.9em;height:.9em;margin-right:.35em;vertical-align:-.1em}"
     ".sw.pl{background:#0072b2}.sw.mk{background:#d55e00}.sw.lp{background:#6e7781}"
-    ".sw.des{background:#4d4d4d}\n"
-    "</style>\n";
+    ".sw.des{background:#4d4d4d}\n";
+
+// The charts' width: on a phone of 390 px their 12 px text shows at 10 px.
+constexpr int kChartWidth = 440;
 
 bool has_plan(const PlanSearch& search) {
   return search.status == PlanSearchStatus::kProven || search.status == PlanSearchStatus::kStopped;
@@ -48,19 +36,6 @@ std::string fixed(double value, int decimals) {
 }
 
 std::string percent(double fraction) { return fixed(100.0 * fraction, 2) + "%"; }
-
-void legend(std::string& out,
-            std::initializer_list<std::pair<std::string_view, std::string_view>> entries) {
-  out += "<ul class=\"legend\">";
-  for (const auto& [css_class, label] : entries) {
-    out += "<li><span class=\"sw ";
-    out += css_class;
-    out += "\"></span>";
-    append_html_text(out, label);
-    out += "</li>";
-  }
-  out += "</ul>\n";
-}
 
 // A square marker of `half` pixels each way.
 void marker(Bars& bars, double x, double y, double half) {
@@ -174,8 +149,8 @@ void animals(const PlanResult& r, const PlanProblem& p, std::string& out) {
 }  // namespace
 
 std::string frontier_chart(const PlanResult& r) {
-  constexpr int kWidth = 560;
-  constexpr int kHeight = 340;
+  constexpr int kWidth = kChartWidth;
+  constexpr int kHeight = 300;
   const Area area{64, 40, kWidth - 84, kHeight - 90};
   double x_high = 0.0;
   double y_low = kNoBound;
@@ -233,7 +208,7 @@ std::string frontier_chart(const PlanResult& r) {
 }
 
 std::string plan_response_chart(const PlanResult& r, const PlanProblem& p) {
-  constexpr int kWidth = 560;
+  constexpr int kWidth = kChartWidth;
   constexpr int kRow = 30;
   const int height = 70 + kRow * p.ntrait;
   const Area area{150, 36, kWidth - 170, static_cast<double>(kRow * p.ntrait)};
@@ -259,7 +234,7 @@ std::string plan_response_chart(const PlanResult& r, const PlanProblem& p) {
   const double bar = (kRow - 6) / 3.0;
   for (int32_t t = 0; t < p.ntrait; ++t) {
     const double top = area.top + kRow * t + 3;
-    svg.text(area.left - 6, top + kRow / 2.0 + 1, trait_label(r, t), "e");
+    svg.text(area.left - 6, top + kRow / 2.0 + 1, fitted_text(trait_label(r, t), 12.0, 140.0), "e");
     desired.add(x(0.0), x(standardized(r.plan.value * p.dgain[t], t)), top, top + bar);
     plan.add(x(0.0), x(standardized(r.plan.figures.response[t], t)), top + bar, top + 2 * bar);
     if (marked) {
@@ -275,16 +250,12 @@ std::string plan_response_chart(const PlanResult& r, const PlanProblem& p) {
 }
 
 std::string render_plan_page(const PlanResult& r, const PlanProblem& p) {
-  std::string out(kPageHead);
-  out += "<title>";
-  append_html_text(out, "dgsel-plan: " + r.data_file);
-  out += "</title>\n";
-  out += kStyle;
-  out += "</head>\n<body>\n";
-  append_element(out, "h1", "dgsel-plan: " + r.data_file);
-  std::string about = "LPの種類 " + std::to_string(p.lptype) + ", 形質数 " +
-                      std::to_string(p.ntrait) + ", 計算時間 " + fixed(r.seconds, 3) + "秒";
-  if (!r.plan_file.empty()) about += ", 計画ファイル " + r.plan_file;
+  std::string out;
+  open_page(out, "dgsel-plan: " + r.data_file, kStyle);
+  append_page_header(out, "dgsel-plan: " + r.data_file,
+                     {"dgsel-plan", DGSEL_VERSION, r.data_file, r.plan_file, r.date});
+  const std::string about = "LPの種類 " + std::to_string(p.lptype) + ", 形質数 " +
+                            std::to_string(p.ntrait) + ", 計算時間 " + fixed(r.seconds, 3) + "秒";
   append_element(out, "p", about, "note");
   notice(r, out);
   if (r.frontier_run() && !r.frontier.points.empty()) {
@@ -295,16 +266,15 @@ std::string render_plan_page(const PlanResult& r, const PlanProblem& p) {
                    "note");
   }
   if (r.outcome == PlanOutcome::kPlan || !r.frontier.points.empty()) {
-    out += "<div class=\"wide\">" + frontier_chart(r) + "</div>\n";
-    legend(
-        out,
+    append_figure(
+        out, frontier_chart(r),
         {{"pl", "計画 (太枠: 選んだ計画)"}, {"mk", "dgsel の S印の個体"}, {"lp", "dgsel の LP解"}});
   }
   if (r.outcome == PlanOutcome::kPlan) {
     append_element(out, "h2", "計画の反応");
     trait_table(r, p, out);
-    out += "<div class=\"wide\">" + plan_response_chart(r, p) + "</div>\n";
-    legend(out, {{"des", "希望 (計画の k x 希望改良量)"}, {"pl", "計画"}, {"mk", "S印の個体"}});
+    append_figure(out, plan_response_chart(r, p),
+                  {{"des", "希望 (計画の k x 希望改良量)"}, {"pl", "計画"}, {"mk", "S印の個体"}});
     append_element(out, "p",
                    "偏り = (反応 - k x 希望改良量) / 標準偏差 (全候補の EBV の標準偏差). "
                    "反応: 選んだ個体の EBV の平均 (2群は群の平均の平均).",

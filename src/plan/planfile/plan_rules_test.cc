@@ -1,4 +1,4 @@
-#include "plan/planfile/plan_file.h"
+#include "plan/planfile/plan_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ std::string mistake(const std::string& text, int32_t lptype = 0) {
   return "";
 }
 
-TEST(PlanFile, EveryMistakeIsOneLineNamingTheLine) {
+TEST(PlanRules, EveryMistakeIsOneLineNamingTheLine) {
   struct Row {
     const char* text;
     const char* error;
@@ -131,24 +131,7 @@ TEST(PlanFile, EveryMistakeIsOneLineNamingTheLine) {
   }
 }
 
-// Japanese reaches the names as it stands in the file, from every kind of string (a line end
-// after a backslash trimmed), escapes read, comments passed over, a '~' of its own kept.
-TEST(PlanFile, NamesInEveryKindOfString) {
-  PlanFile plan;
-  std::string error;
-  const std::string text =
-      "[traits.1]\nname = \"\"\"枝肉\\\n    重量~\"\"\"\nunit = '㎏'\n"
-      "[traits.2]\nname = '''ロース芯'''\nunit = \"cm\\u00B2\"\n"
-      "[\"traits\".3]  # 脂肪交雑、BMS\nname = \"脂肪交雑 ~000041\"\n";
-  ASSERT_TRUE(parse_plan_file(text, "plan.toml", plan, error)) << error;
-  EXPECT_EQ(plan.traits[0].name, "枝肉重量~");
-  EXPECT_EQ(plan.traits[0].unit, "㎏");
-  EXPECT_EQ(plan.traits[1].name, "ロース芯");
-  EXPECT_EQ(plan.traits[1].unit, "cm²");
-  EXPECT_EQ(plan.traits[2].name, "脂肪交雑 ~000041");
-}
-
-TEST(PlanFile, OneGroupTakesCandidates) {
+TEST(PlanRules, OneGroupTakesCandidates) {
   EXPECT_EQ(mistake("[keep]\ncandidates = [205]\n", 1),
             "plan.toml:2: keep.candidates: 205 stands more than once among the data file's "
             "candidates");
@@ -157,7 +140,7 @@ TEST(PlanFile, OneGroupTakesCandidates) {
   EXPECT_EQ(mistake("[keep]\ncandidates = [101, 201]\n[exclude]\ncandidates = [104]\n", 1), "");
 }
 
-TEST(PlanFile, RulesAndPinsReachTheProblem) {
+TEST(PlanRules, RulesAndPinsReachTheProblem) {
   Subject s;
   PlanFile plan;
   std::string error;
@@ -188,7 +171,7 @@ TEST(PlanFile, RulesAndPinsReachTheProblem) {
   EXPECT_EQ(s.problem.pins, pins);
 }
 
-TEST(PlanFile, AnEmptyFileAsksForNothing) {
+TEST(PlanRules, AnEmptyFileAsksForNothing) {
   Subject s;
   PlanFile plan;
   std::string error;

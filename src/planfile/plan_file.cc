@@ -1,6 +1,6 @@
-#include "plan/planfile/plan_file.h"
+#include "planfile/plan_file.h"
 
-#include "textio/diag.h"
+#include "textio/files.h"
 
 // The library reports a syntax error as a value rather than by throwing it.
 #define TOML_EXCEPTIONS 0
@@ -115,7 +115,7 @@ class Reader {
   Reader(std::string_view name, std::string& error) : name_(name), error_(error) {}
 
   bool fail(int64_t line, std::string_view what) {
-    error_ = std::string(name_) + ":" + std::to_string(line) + ": " + std::string(what);
+    error_ = plan_file_mistake(name_, line, what);
     return false;
   }
 
@@ -252,13 +252,6 @@ bool read_lists(Reader& reader, const toml::node& node, bool keep, PlanFile& pla
   return true;
 }
 
-// A group's word in messages.
-std::string group_word(std::string_view key) {
-  if (key == "male") return "males";
-  if (key == "female") return "females";
-  return "candidates";
-}
-
 }  // namespace
 
 std::vector<std::string_view> plan_group_keys(int32_t lptype) {
@@ -299,99 +292,34 @@ bool parse_plan_file(std::string_view text, std::string_view name, PlanFile& pla
   return true;
 }
 
-bool apply_plan_file(const PlanFile& plan, std::string_view name, const PlanSubject& subject,
-                     PlanProblem& problem, std::string& error) {
-  Reader reader(name, error);
-  for (int32_t t = 0; t < kMaxTraits; ++t) {
-    const PlanTrait& trait = plan.traits[t];
-    if (!trait.given) continue;
-    const std::string key = "traits." + std::to_string(t + 1);
-    if (t >= subject.ntrait) {
-      return reader.fail(trait.line,
-                         key + ": the data file has " + std::to_string(subject.ntrait) + " traits");
+MaybeFatal read_plan_file_text(std::string_view name, Diagnostics& diag, std::string& text) {
+  FileLineSource source(name, diag);
+  if (MaybeFatal not_open = source.open()) return not_open;
+  try {
+    std::string_view line;
+    while (source.next_line(line)) {
+      text += line;
+      text += '\n';
     }
-    if (trait.has_drift && t == subject.iref) {
-      return reader.fail(trait.line, key + ".drift: trait " + std::to_string(t + 1) +
-                                         " is the reference trait, whose drift is always 0");
-    }
-    TraitRule& rule = problem.rules[t];
-    if (trait.has_lower) rule.lower = trait.lower;
-    if (trait.has_upper) rule.upper = trait.upper;
-    if (trait.has_drift) rule.own_limit = trait.drift;
-    // Bounds alone take the place of the ratio.
-    rule.follows_ratio = trait.has_drift || !(trait.has_lower || trait.has_upper);
+  } catch (const ReadStopped& stopped) {
+    return stopped.fatal;
   }
+  return source.close();
+}
 
-  const std::vector<std::string_view> groups = plan_group_keys(subject.lptype);
-  std::vector<Pin> pins(subject.ids.size(), Pin::kFree);
-  std::vector<const PlanList*> pinned_by(subject.ids.size(), nullptr);
-  std::vector<int64_t> pinned_line(subject.ids.size(), 0);
-  std::array<int32_t, 2> kept{};
-  std::array<int32_t, 2> excluded{};
-  for (const PlanList& list : plan.lists) {
-    const auto at = std::find(groups.begin(), groups.end(), list.group);
-    const int64_t first_line = list.ids.empty() ? 0 : list.ids.front().line;
-    if (at == groups.end()) {
-      return reader.fail(first_line,
-                         list.key + ": the data file has " +
-                             (subject.lptype == 0 ? "male and female groups (LP type 0)"
-                                                  : "one group (LP type 1): use candidates"));
-    }
-    const int32_t g = static_cast<int32_t>(at - groups.begin());
-    const int32_t first = g == 0 ? 0 : subject.ncand[0];
-    // Where each number stands in the group, and whether it stands there more than once.
-    std::map<int64_t, int32_t> column;
-    std::map<int64_t, int32_t> times;
-    for (int32_t i = 0; i < subject.ncand[g]; ++i) {
-      column[subject.ids[first + i]] = first + i;
-      ++times[subject.ids[first + i]];
-    }
-    std::map<int64_t, bool> listed;
-    for (const ListedId& listed_id : list.ids) {
-      const std::string number = std::to_string(listed_id.id);
-      const auto found = column.find(listed_id.id);
-      if (found == column.end()) {
-        return reader.fail(
-            listed_id.line,
-            list.key + ": " + number + " is not among the data file's " + group_word(list.group));
-      }
-      if (times[listed_id.id] > 1) {
-        return reader.fail(listed_id.line, list.key + ": " + number +
-                                               " stands more than once among the data file's " +
-                                               group_word(list.group));
-      }
-      if (listed[listed_id.id]) {
-        return reader.fail(listed_id.line, list.key + ": " + number + " is listed twice");
-      }
-      listed[listed_id.id] = true;
-      const int32_t j = found->second;
-      const Pin pin = list.keep ? Pin::kKept : Pin::kExcluded;
-      if (pins[j] != Pin::kFree && pins[j] != pin) {
-        const PlanList& other = *pinned_by[j];
-        const PlanList& keep_list = list.keep ? list : other;
-        const PlanList& exclude_list = list.keep ? other : list;
-        // The lists are read in the order of their keys; the later line is the one to mend.
-        return reader.fail(std::max(listed_id.line, pinned_line[j]),
-                           number + " is in both " + keep_list.key + " and " + exclude_list.key);
-      }
-      pins[j] = pin;
-      pinned_by[j] = &list;
-      pinned_line[j] = listed_id.line;
-      ++(list.keep ? kept : excluded)[g];
-    }
-    const int32_t line = static_cast<int32_t>(first_line);
-    if (list.keep && kept[g] > subject.nsel[g]) {
-      return reader.fail(line, list.key + ": " + std::to_string(kept[g]) + " to keep, but " +
-                                   std::to_string(subject.nsel[g]) + " " + group_word(list.group) +
-                                   " are selected");
-    }
-    if (!list.keep && subject.ncand[g] - excluded[g] < subject.nsel[g]) {
-      return reader.fail(line, list.key + ": " + std::to_string(subject.ncand[g] - excluded[g]) +
-                                   " " + group_word(list.group) + " are left, fewer than the " +
-                                   std::to_string(subject.nsel[g]) + " to select");
-    }
+std::string plan_file_mistake(std::string_view name, int64_t line, std::string_view what) {
+  return std::string(name) + ":" + std::to_string(line) + ": " + std::string(what);
+}
+
+bool check_plan_traits(const PlanFile& plan, std::string_view name, int32_t ntrait,
+                       std::string& error) {
+  for (int32_t t = ntrait; t < kMaxTraits; ++t) {
+    if (!plan.traits[t].given) continue;
+    error = plan_file_mistake(name, plan.traits[t].line,
+                              "traits." + std::to_string(t + 1) + ": the data file has " +
+                                  std::to_string(ntrait) + " traits");
+    return false;
   }
-  problem.pins = std::move(pins);
   return true;
 }
 

@@ -13,18 +13,19 @@
 //   [exclude]              # animals that must not be chosen
 //   female = [2203, 2205]
 //
-// Every mistake is one line that names the file, the line and what is wrong.
-#ifndef DGSEL_PLAN_PLANFILE_PLAN_FILE_H_
-#define DGSEL_PLAN_PLANFILE_PLAN_FILE_H_
+// Every mistake is one line that names the file, the line and what is wrong. dgsel-plan reads
+// all of it; dgsel-explain (--plan) takes the traits' names and units.
+#ifndef DGSEL_PLANFILE_PLAN_FILE_H_
+#define DGSEL_PLANFILE_PLAN_FILE_H_
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "plan/model/plan_problem.h"
+#include "driver/tables.h"
+#include "textio/diag.h"
 
 namespace dgsel {
 
@@ -67,27 +68,22 @@ struct PlanFile {
 bool parse_plan_file(std::string_view text, std::string_view name, PlanFile& plan,
                      std::string& error);
 
-// What the plan file is checked against: the run's shape and every candidate's number, by
-// column.
-struct PlanSubject {
-  int32_t lptype = 0;
-  int32_t ntrait = 0;
-  int32_t iref = 0;  // 0-based
-  std::array<int32_t, 2> ncand{};
-  std::array<int32_t, 2> nsel{};
-  std::span<const int32_t> ids;  // per column
-};
+// The plan file's text (UTF-8, as a file of any line ends holds it), its lines joined by LF:
+// the fatal diagnostic of a file that cannot be read or is not there.
+[[nodiscard]] MaybeFatal read_plan_file_text(std::string_view name, Diagnostics& diag,
+                                             std::string& text);
 
-// The plan file's names and rules put onto the problem: each trait's rule, the pins. Checks
-// what only the data can tell (a trait beyond the file's, a group the LP type lacks, a number
-// not in its group or there twice, more to keep than to select, an animal kept and excluded,
-// too few left to select from); on a mistake returns false with `error` set as above.
-bool apply_plan_file(const PlanFile& plan, std::string_view name, const PlanSubject& subject,
-                     PlanProblem& problem, std::string& error);
+// A mistake in the plan file as one line without a line end: "<name>:<line>: <what>".
+std::string plan_file_mistake(std::string_view name, int64_t line, std::string_view what);
+
+// Checks what the data file tells of the traits: none beyond its `ntrait`. On a mistake
+// returns false with `error` set as above.
+bool check_plan_traits(const PlanFile& plan, std::string_view name, int32_t ntrait,
+                       std::string& error);
 
 // The group keys of the plan file for an LP type, group by group.
 std::vector<std::string_view> plan_group_keys(int32_t lptype);
 
 }  // namespace dgsel
 
-#endif  // DGSEL_PLAN_PLANFILE_PLAN_FILE_H_
+#endif  // DGSEL_PLANFILE_PLAN_FILE_H_
