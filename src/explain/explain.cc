@@ -10,6 +10,7 @@
 #include "explain/csv/csv.h"
 #include "explain/explained_run.h"
 #include "explain/figures/explanation.h"
+#include "explain/json/explain_json.h"
 #include "explain/page/page.h"
 #include "explain/page/page_frame.h"
 #include "explain/plan_names.h"
@@ -29,6 +30,15 @@ MaybeFatal print(Console& console, std::string_view text) {
   return flush_console(console);
 }
 
+// The run as a JSON document, when the options ask for one, with the exit status the run
+// ends with: the diagnostics so far decide it, and a later one is fatal and leaves no file.
+MaybeFatal write_json(const ExplainOptions& options, const Explanation& explanation,
+                      OutcomeKind kind, Diagnostics& diag) {
+  if (options.json_file.empty()) return std::nullopt;
+  return write_report_file(options.json_file,
+                           render_explain_json(explanation, kind, diag.exit_status), diag);
+}
+
 // Explains the data file as the options ask; returns the outcome of the run's first step that
 // did not end with kDone, or of the solve.
 Outcome explain(const ExplainOptions& options, const PlanNames& names, Console& console,
@@ -39,8 +49,16 @@ Outcome explain(const ExplainOptions& options, const PlanNames& names, Console& 
   const Outcome outcome = read_and_solve(options.data_file, run, diag);
   // A failed check, and an overflow (a check of the data too), show dgsel's message alone.
   if (outcome.kind == OutcomeKind::kDataCheck || outcome.kind == OutcomeKind::kOverflow) {
-    if (MaybeFatal not_shown = print(console, sjis_for_console(dgsel_console_text(outcome)))) {
+    const std::string message = dgsel_console_text(outcome);
+    if (MaybeFatal not_shown = print(console, sjis_for_console(message))) {
       return fatal_outcome(std::move(*not_shown));
+    }
+    Explanation& unexplained = run.explanation;
+    unexplained.data_file = options.data_file;
+    unexplained.plan_file = names.file;
+    unexplained.solver_message = console_lines_to_utf8(message);
+    if (MaybeFatal not_written = write_json(options, unexplained, outcome.kind, diag)) {
+      return fatal_outcome(std::move(*not_written));
     }
     return outcome;
   }
@@ -59,6 +77,7 @@ Outcome explain(const ExplainOptions& options, const PlanNames& names, Console& 
   if (!stop && !options.html_file.empty()) {
     stop = write_report_file(options.html_file, render_page(tables, explanation, page_run), diag);
   }
+  if (!stop) stop = write_json(options, explanation, outcome.kind, diag);
   if (!stop && !options.report_file.empty() && outcome.ok()) {
     stop = write_report_file(options.report_file, render_report(report_input(*run.tables)), diag);
   }
