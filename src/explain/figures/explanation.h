@@ -62,22 +62,20 @@ struct GroupFigures {
 
 // The solved LP as truncation selection on a linear index of the EBVs, from the duals of the
 // final basis: a candidate above its group's threshold has the upper share, one below has 0,
-// one at it may have any share between.
+// one at it may have any share between. A higher index always means selected.
 struct SelectionIndex {
   bool found = false;   // the duals were computed
   bool unique = false;  // no redundant row was dropped, so these weights are the only ones
-  std::array<double, kMaxTraits> weight{};  // per trait; the unit trait's is 1
+  std::array<double, kMaxTraits> weight{};  // per trait; the unit trait's is 1 or -1
   std::array<double, 2> threshold{};        // per group, on the scale of the weights
   double tolerance = 0.0;                   // an index within this of the threshold counts as at it
   int32_t disagreements = 0;                // candidates whose share contradicts their side
   std::array<std::vector<double>, 2> value;  // per group and list position: the index
 
   // 1-based: the reference trait, unless its weight is negligible beside the others' (then the
-  // trait whose weight matters most).
+  // trait whose weight matters most). Its weight is scaled to 1 in size; it is -1 where the
+  // selection favours low EBVs of it (a negative desired gain, or the other traits' pull).
   int32_t unit_trait = 0;
-  // The unit trait's weight came out negative: scaled to 1, the index runs the other way, and
-  // the upper shares lie below the threshold.
-  bool reversed = false;
 };
 
 // One candidate's value that the summary names: a share, or an EBV.
