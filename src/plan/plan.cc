@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "explain/exit_status.h"
+#include "explain/outputs/output_rule.h"
 #include "explain/page/page_frame.h"
 #include "explain/text/encoding.h"
 #include "explain/text/number_text.h"
@@ -28,51 +30,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// An output file the command line asks for.
-struct Output {
-  const char* option;
-  std::string name;
-};
-
-std::vector<Output> outputs(const PlanOptions& options) {
-  std::vector<Output> all;
-  for (const auto& [option, field] :
-       {std::pair{"--csv", &options.csv_file}, std::pair{"--json", &options.json_file},
-        std::pair{"--html", &options.html_file}}) {
-    if (!field->empty()) all.push_back({option, *field});
-  }
-  return all;
+// The output files the command line asks for (an empty name: not asked for).
+std::vector<NamedFile> outputs(const PlanOptions& options) {
+  return {
+      {"--csv", options.csv_file}, {"--json", options.json_file}, {"--html", options.html_file}};
 }
 
-// An output that would replace the data file, the plan file or another output, or an existing
-// file without --force: one line on `err`, and true. Checked before anything is read, so that
-// a refused run costs nothing and changes nothing.
+// The run's outputs as the rule of every companion allows them: one line on `err`, and true,
+// for an output refused.
 bool refused_output(const PlanOptions& options, std::ostream& err) {
-  const std::vector<Output> all = outputs(options);
-  const std::string& data = options.data_file;
-  const std::string& plan = options.plan_file;
-  for (size_t i = 0; i < all.size(); ++i) {
-    const Output& o = all[i];
-    std::string clash;
-    if (same_file(o.name, data)) clash = "the data file";
-    if (!plan.empty() && same_file(o.name, plan)) clash = "the plan file";
-    for (size_t k = 0; k < i && clash.empty(); ++k) {
-      if (same_file(o.name, all[k].name)) {
-        clash = "the file of " + std::string(all[k].option) + " " + shown_name(all[k].name);
-      }
-    }
-    if (!clash.empty()) {
-      err << "dgsel-plan: " << o.option << " " << shown_name(o.name) << " is " << clash
-          << "; name another file for it (see dgsel-plan --help)\n";
-      return true;
-    }
-    if (!options.force && path_exists(o.name)) {
-      err << "dgsel-plan: " << shown_name(o.name)
-          << " exists; add --force to replace it (see dgsel-plan --help)\n";
-      return true;
-    }
-  }
-  return false;
+  const std::vector<NamedFile> inputs = {{"the data file", options.data_file},
+                                         {"the plan file", options.plan_file}};
+  return !outputs_allowed("dgsel-plan", outputs(options), inputs, options.force, err);
 }
 
 // Ends the run on a fatal diagnostic, which the step that met it has printed.
@@ -113,15 +82,15 @@ PlanOutcome outcome_of(PlanSearchStatus::Value status) {
 int exit_status_of(PlanOutcome outcome) {
   switch (outcome) {
     case PlanOutcome::kPlan:
-      return kExitPlan;
+      return kExitSuccess;
     case PlanOutcome::kNoPlan:
-      return kExitNoPlan;
+      return kExitNoSolution;
     case PlanOutcome::kNotFound:
       return kExitTimeNoPlan;
     case PlanOutcome::kFailed:
       break;
   }
-  return kExitSolver;
+  return kExitGaveUp;
 }
 
 // Searches as the options ask: one limit, or the frontier.
@@ -165,16 +134,16 @@ void search(const PlanOptions& options, const PlanProblem& problem, PlanResult& 
 
 void write_outputs(const PlanOptions& options, const PlanResult& result, const PlanProblem& problem,
                    int exit_status, Diagnostics& diag) {
-  for (const Output& o : outputs(options)) {
+  for (const NamedFile& o : outputs(options)) {
+    if (o.name.empty()) continue;
     std::string content;
-    if (o.option == std::string_view("--csv")) {
+    if (o.what == "--csv") {
       if (result.outcome != PlanOutcome::kPlan) {
-        *diag.err << "dgsel-plan: " << shown_name(o.name)
-                  << " is not written: there is no plan to list\n";
+        say_not_written("dgsel-plan", o.name, "there is no plan to list", *diag.err);
         continue;
       }
       content = render_plan_csv(result, problem);
-    } else if (o.option == std::string_view("--json")) {
+    } else if (o.what == "--json") {
       content = render_plan_json(result, problem, exit_status);
     } else {
       content = render_plan_page(result, problem);
@@ -185,8 +154,8 @@ void write_outputs(const PlanOptions& options, const PlanResult& result, const P
 
 // The files asked for, when the data file cannot be planned at all.
 void nothing_written(const PlanOptions& options, std::string_view why, Diagnostics& diag) {
-  for (const Output& o : outputs(options)) {
-    *diag.err << "dgsel-plan: " << shown_name(o.name) << " is not written: " << why << "\n";
+  for (const NamedFile& o : outputs(options)) {
+    if (!o.name.empty()) say_not_written("dgsel-plan", o.name, why, *diag.err);
   }
 }
 
@@ -237,7 +206,7 @@ int plan(const PlanOptions& options, Console& console, Diagnostics& diag) {
       print(console,
             "形質" + std::to_string(t + 1) + "の EBV が大きすぎて、標準偏差を計算できません。\n");
       nothing_written(options, "the EBVs are too large", diag);
-      return kExitDataFile;
+      return kExitFailedCheck;
     }
   }
 
@@ -248,7 +217,7 @@ int plan(const PlanOptions& options, Console& console, Diagnostics& diag) {
     // A data check of dgsel's: its message alone.
     print(console, dgsel_message(solved));
     nothing_written(options, "the values are too large", diag);
-    return kExitDataFile;
+    return kExitFailedCheck;
   }
   if (result.has_dgsel_selection()) {
     result.marked = run.marked;
@@ -263,7 +232,9 @@ int plan(const PlanOptions& options, Console& console, Diagnostics& diag) {
 
   search(options, problem, result, *diag.err);
   result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  const int status = exit_status_of(result.outcome);
+  // The status the run ends with, warnings and errors of the reading counted, as the JSON
+  // gives it.
+  const int status = exit_status_with(exit_status_of(result.outcome), diag);
   print(console, render_plan_summary(result, problem));
   write_outputs(options, result, problem, status, diag);
   return status;
@@ -283,16 +254,15 @@ int run_plan(const PlanOptions& options, std::ostream& out, std::ostream& err) {
     }
   });
   finish_diagnostics(diag);
-  // Warnings and errors of the data file's numbers are on standard error; the status says
-  // what became of the plan, unless a fatal diagnostic ended the run.
-  return diag.exit_status >= kFatal ? kExitFatal : status;
+  // A fatal diagnostic ends the run whatever became of the plan.
+  return exit_status_with(status, diag);
 }
 
 int plan_main(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   PlanOptions options;
   switch (parse_plan_options(argc, argv, options, out, err)) {
     case PlanRequest::kFinished:
-      return kExitPlan;
+      return kExitSuccess;
     case PlanRequest::kUsageError:
       return kExitUsage;
     case PlanRequest::kRun:
