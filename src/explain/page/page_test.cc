@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "explain/console/summary.h"
+#include "explain/csv/csv.h"
 #include "explain/figures/trait_spread.h"
 #include "explain/page/animal_list.h"
+#include "explain/test_run.h"
 #include "run_tables.h"
 #include "test_console.h"
 
@@ -466,6 +469,31 @@ TEST(Page, FractionalSharesAreListed) {
     EXPECT_NE(at, std::string::npos) << id;
   }
   EXPECT_NE(rows.find("<td class=\"n\">0.29937</td><td>S</td>"), std::string::npos);
+}
+
+// Shares that tie at a bound but for the solver's rounding (0.0999999999999996, 2.7e-16) are
+// at it, on the page's list of fractional shares as in the group table, the summary and the
+// CSV: the outputs count the same candidates as fractional, none here.
+TEST(Page, EveryOutputCountsTheSameFractionalShares) {
+  const ExplainedRun run = testing::explain_generated(0, 2, {200, 300}, {10, 30}, 30, 0);
+  ASSERT_EQ(run.explanation.outcome, SolveOutcome::kOptimal);
+  const auto& groups = run.explanation.groups;
+  EXPECT_EQ(groups[0].fractional + groups[1].fractional, 0);
+  const std::string page = render_page(*run.tables, run.explanation, kRun);
+  const size_t table = page.find("<caption>中間の寄与割合を持つ個体</caption>");
+  ASSERT_NE(table, std::string::npos);
+  const std::string rows = page.substr(table, page.find("</table>", table) - table);
+  EXPECT_EQ(count_of(rows, "<tr><th scope=\"row\">なし</th>"), 1u) << rows;
+  EXPECT_NE(render_summary(run.explanation).find("雄 上限 10頭, 中間 0頭 / 雌 上限 30頭, 中間 0頭"),
+            std::string::npos);
+  const std::string csv = render_csv(*run.tables, run.explanation);
+  EXPECT_EQ(csv.rfind("group,rank,id,share,fractional,", 0), 0u);
+  for (size_t line = csv.find('\n'); line + 1 < csv.size(); line = csv.find('\n', line + 1)) {
+    // group,rank,id,share,fractional: the fifth field.
+    size_t field = line + 1;
+    for (int k = 0; k < 4; ++k) field = csv.find(',', field) + 1;
+    EXPECT_EQ(csv[field], '0') << csv.substr(line + 1, 60);
+  }
 }
 
 TEST(Page, InfeasibleRunShowsTheReachAndWhatToTry) {
