@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "explain/console/columns.h"
 #include "explain/console/diagnosis_text.h"
+#include "explain/text/drift_warning.h"
 #include "explain/text/labels.h"
 #include "explain/text/number_text.h"
 
@@ -189,6 +191,9 @@ void index_lines(const Explanation& e, std::string& out) {
 }
 
 void optimal_summary(const Explanation& e, std::string& out) {
+  const std::vector<std::string> warning = drift_warning(e, TraitNaming::kNumbers);
+  for (const std::string& sentence : warning) line(out, sentence);
+  if (!warning.empty()) line(out, "");
   trait_table(e, out);
   line(out, "");
   share_line(e, out);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "drift/drift.h"
 #include "driver/tables.h"
 #include "explain/figures/trait_spread.h"
 #include "explain/text/labels.h"
@@ -31,11 +32,13 @@ struct TraitFigures {
   double marked_mean = 0.0;             // the marked animals' mean EBV, groups averaged
   double marked_ratio = 0.0;            // marked_mean / marked_mean(iref)
   double direction_error = 0.0;         // marked_mean - marked_mean(iref) x desired_ratio
+  double drift = 0.0;                   // the marked animals' D(i), in units of drift_unit
   double selection_differential = 0.0;  // marked_mean - candidate_mean, as the report shows it
 
   // Every run that got past the data checks.
   double candidate_mean = 0.0;  // all candidates' mean EBV, groups averaged
   double spread = 0.0;          // the EBVs' standard deviation (trait_spreads; 0: all equal)
+  double drift_unit = 0.0;      // sd(i): every candidate's EBVs together (drift_units)
 
   // A run without feasible shares (see Diagnosis).
   double reachable_low = 0.0;   // the least response this trait alone can reach
@@ -140,6 +143,27 @@ struct Explanation {
   int32_t trait_of_row(int32_t row) const {
     const int32_t k = row - group_count();
     return k < iref - 1 ? k : k + 1;
+  }
+  // The traits (0-based) whose marked animals drift beyond kDriftWarning, the farthest first:
+  // none unless the run is optimal.
+  std::vector<int32_t> drifting_traits() const {
+    std::vector<int32_t> drifting;
+    if (outcome != SolveOutcome::kOptimal) return drifting;
+    for (int32_t t = 0; t < ntrait; ++t) {
+      if (std::fabs(traits[t].drift) > kDriftWarning) drifting.push_back(t);
+    }
+    std::stable_sort(drifting.begin(), drifting.end(), [&](int32_t a, int32_t b) {
+      return std::fabs(traits[a].drift) > std::fabs(traits[b].drift);
+    });
+    return drifting;
+  }
+  // The trait (0-based) whose marked animals drift the most, the first of equals.
+  int32_t most_drifting_trait() const {
+    int32_t most = 0;
+    for (int32_t t = 1; t < ntrait; ++t) {
+      if (std::fabs(traits[t].drift) > std::fabs(traits[most].drift)) most = t;
+    }
+    return most;
   }
   // The traits (0-based) that give way, the farthest in standard deviations first.
   std::vector<int32_t> traits_giving_way() const {

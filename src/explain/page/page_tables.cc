@@ -9,6 +9,7 @@
 #include "explain/figures/trait_spread.h"
 #include "explain/page/html.h"
 #include "explain/page/table_markup.h"
+#include "explain/text/drift_warning.h"
 #include "explain/text/encoding.h"
 #include "explain/text/labels.h"
 #include "explain/text/number_text.h"
@@ -157,6 +158,8 @@ FigureScales figure_scales(const Explanation& e) {
 void append_outcome(std::string& out, const Explanation& e) {
   const OutcomeText text = outcome_text(e.outcome);
   append_paragraph(out, text.statement, std::string("notice ") + text.css_class);
+  const std::string drift = drift_warning_text(e);
+  if (!drift.empty()) append_paragraph(out, drift, "notice warn");
   if (e.unshown_ids > 0) {
     const CandidateValue& first = e.first_unshown_id;
     append_paragraph(out,

@@ -454,6 +454,18 @@ TEST(Page, WhatABreederActsOnComesFirst) {
        "<h2>形質ごとの分布</h2>", "<h2>詳細</h2>", "<caption>実行</caption>"});
 }
 
+// Marked animals that drift beyond 0.05 SD are a warning beside the outcome, not a green
+// notice alone: the generated run of 20 traits, 5 of 200 selected.
+TEST(Page, DriftOfTheMarkedAnimalsIsAWarningBesideTheOutcome) {
+  const ExplainedRun run = testing::explain_generated(1, 20, {200, 0}, {5, 0}, 5);
+  ASSERT_EQ(run.explanation.outcome, SolveOutcome::kOptimal);
+  const std::string page = render_page(*run.tables, run.explanation, kRun);
+  expect_in_order(page, {"<p class=\"notice ok\">最適な寄与割合",
+                         "<p class=\"notice warn\">注意: S印の個体の選抜反応が希望改良量の比から"
+                         "ずれています。ずれが最も大きいのは",
+                         "dgsel-plan で選び直してください", "<h2>選抜反応</h2>"});
+}
+
 // The candidates whose shares lie strictly between 0 and the upper share, as dgsel's report
 // of the example shows them, in list order.
 TEST(Page, FractionalSharesAreListed) {
