@@ -105,12 +105,12 @@ TEST(Explain, HelpAndVersion) {
 }
 
 // The data file is read and checked as dgsel reads it: a failed check prints dgsel's
-// message, as this console shows it, and exits with 0.
+// message, as this console shows it, and exits with 5.
 TEST(Explain, DataChecksPrintDgselsMessage) {
   ScratchDir dir;
   write_file(dir / "data.txt", "1\n1\n1\n");
   const RunOutcome r = run_explain(dir.path(), {"data.txt"});
-  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(r.exit_status, 5) << r.err;
   const std::string message = " 形質数は２以上必要です.";
   EXPECT_EQ(r.out, (windows_program() ? sjis(message) : message) + std::string(console_eol()));
   EXPECT_EQ(r.err, "");
@@ -318,7 +318,7 @@ TEST(Explain, CsvOfAnUnsolvedRunKeepsTheFileOrder) {
   const std::string data = "1\n2\n1 0\n5 2\n15 1 1\n12 2 2\n13 3 1\n11 4 2\n14 5 1\n";
   write_file(dir / "data.txt", data);
   const RunOutcome r = run_explain(dir.path(), {"data.txt", "--csv", "c.csv", "--html", "p.html"});
-  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(r.exit_status, 3) << r.err;
   const std::vector<Listed> csv = csv_candidates(read_file(dir / "c.csv"));
   const int64_t ids[] = {15, 12, 13, 11, 14};
   ASSERT_EQ(csv.size(), 5u);
@@ -447,8 +447,9 @@ TEST(Explain, SummaryInTheConsolesEncoding) {
         std::string("infeasible.txt")}) {
     const RunOutcome linux_run = run_linux_explain(dir.path(), {data});
     const RunOutcome tested = run_explain(dir.path(), {data});
-    EXPECT_EQ(linux_run.exit_status, 0) << data << ": " << linux_run.err;
-    EXPECT_EQ(tested.exit_status, 0) << data << ": " << tested.err;
+    const int status = data == "infeasible.txt" ? 3 : 0;
+    EXPECT_EQ(linux_run.exit_status, status) << data << ": " << linux_run.err;
+    EXPECT_EQ(tested.exit_status, status) << data << ": " << tested.err;
     EXPECT_TRUE(is_utf8(linux_run.out)) << data;
     const std::string expected = windows_program() ? sjis(with_crlf(linux_run.out)) : linux_run.out;
     EXPECT_EQ(digits_masked(tested.out), digits_masked(expected)) << data;
