@@ -508,6 +508,37 @@ TEST(Page, EveryOutputCountsTheSameFractionalShares) {
   }
 }
 
+// A proportionality row whose coefficients are all 0 (a trait without variation and without
+// a desired gain, or one whose EBVs keep the desired ratio to the reference trait's in every
+// candidate) has nothing to measure its sum against: it holds, with the sum and the residual 0,
+// and no NaN on the page or in the summary.
+TEST(Page, ProportionalityRowWithoutCoefficientsHolds) {
+  const struct {
+    const char* name;
+    const char* data;
+  } cases[] = {
+      {"no variation, one group", "1\n2\n1 0\n5 2\n1 3 0\n2 4 0\n3 1 0\n4 0 0\n5 1 0\n"},
+      {"no variation, two groups",
+       "0\n2\n1 0\n3 4 1 2\n1 3 0\n2 2.5 0\n3 1 0\n11 4 0\n12 3 0\n13 2 0\n14 1 0\n"},
+      {"the desired ratio in every candidate",
+       "1\n2\n2 1\n5 2\n1 4 2\n2 2 1\n3 6 3\n4 0 0\n5 -2 -1\n"},
+  };
+  for (const auto& c : cases) {
+    const ExplainedRun run = testing::explain_text(c.data);
+    ASSERT_EQ(run.explanation.outcome, SolveOutcome::kOptimal) << c.name;
+    const SolutionCheck& check = run.explanation.validity.check;
+    const int32_t row = run.explanation.group_count();  // trait 2's
+    ASSERT_EQ(check.row_measure(row), 0.0) << c.name;
+    const std::string page = render_page(*run.tables, run.explanation, kRun);
+    EXPECT_NE(page.find("<th scope=\"row\">比例 (形質2)</th><td class=\"n\">0</td>"
+                        "<td class=\"n\">0</td><td>成立</td>"),
+              std::string::npos)
+        << c.name;
+    EXPECT_EQ(page.find("NaN"), std::string::npos) << c.name;
+    EXPECT_EQ(render_summary(run.explanation).find("NaN"), std::string::npos) << c.name;
+  }
+}
+
 TEST(Page, InfeasibleRunShowsTheReachAndWhatToTry) {
   ExampleRun run = example_run(false);
   Explanation& e = run.explanation;
