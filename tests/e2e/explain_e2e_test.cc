@@ -195,8 +195,9 @@ std::vector<Listed> csv_candidates(const std::string& csv, bool* index_found = n
   EXPECT_EQ(lines.back(), "");  // the last line ended too
   for (size_t k = 1; k + 1 < lines.size(); ++k) {
     const std::vector<std::string> f = split(lines[k], ',');
-    EXPECT_GE(f.size(), 8u) << lines[k];
-    if (f.size() < 8) continue;
+    // group, rank, id, share, fractional, selected, index, then the EBVs.
+    EXPECT_GE(f.size(), 9u) << lines[k];
+    if (f.size() < 9) continue;
     Listed c;
     c.group = static_cast<int>(number(f[0]));
     c.rank = static_cast<int>(number(f[1]));
@@ -204,9 +205,10 @@ std::vector<Listed> csv_candidates(const std::string& csv, bool* index_found = n
     c.share_text = f[3];
     if (!f[3].empty()) c.share = number(f[3]);
     EXPECT_TRUE(f[4] == "0" || f[4] == "1") << lines[k];
-    c.selected = f[4] == "1";
-    if (index_found != nullptr) *index_found = !f[5].empty();
-    for (size_t t = 6; t < f.size(); ++t) c.ebv.push_back(number(f[t]));
+    EXPECT_TRUE(f[5] == "0" || f[5] == "1") << lines[k];
+    c.selected = f[5] == "1";
+    if (index_found != nullptr) *index_found = !f[6].empty();
+    for (size_t t = 7; t < f.size(); ++t) c.ebv.push_back(number(f[t]));
     listed.push_back(c);
   }
   return listed;
