@@ -15,17 +15,19 @@ constexpr const char* kDescription =
     "limit, in standard deviations of the trait's EBVs. Without --max-drift it finds the best\n"
     "plan at each of the limits 0.2, 0.1, 0.05, 0.02, 0.01 and 0.005 and at the smallest limit\n"
     "at which a plan exists, and takes the plan at the tightest of those limits that keeps at\n"
-    "least 95% of the largest k among them. The\n"
-    "mixed-integer program is solved by COIN-OR CBC from a plan built on its LP relaxation;\n"
-    "the summary gives the plan's k, the bound no plan passes and the gap between them, against\n"
-    "dgsel's own selection (the animals its report marks S).";
+    "least 95% of the largest k among them. The mixed-integer program is solved by COIN-OR\n"
+    "CBC from a plan built on its LP relaxation; the summary gives the plan's k, the bound no\n"
+    "plan passes and the gap between them, against dgsel's own selection (the animals its\n"
+    "report marks S).";
 
 constexpr const char* kFooter =
     "Exit status: 0 a plan was found (proven optimal or not: its gap is in every output);\n"
-    "2 the command line or the plan file is wrong; 3 no plan meets the limit and the plan file\n"
-    "(the summary names the smallest limit at which one exists); 5 the data file fails one of\n"
-    "dgsel's checks; 6 a solver gave up or returned a plan that breaks the rules; 7 the time\n"
-    "ran out before any plan was found; 16 a file cannot be read or written, or memory ran out.";
+    "2 the command line or the plan file is wrong, or an output is refused; 3 no plan meets\n"
+    "the limit and the plan file (the summary names the smallest limit at which one exists);\n"
+    "4 a plan, with warnings on reading the data file; 5 the data file fails one of dgsel's\n"
+    "checks; 6 a solver gave up; 7 the EBVs are too large to compute with; 8 a plan, with\n"
+    "errors on reading the data file (numbers replaced); 9 the time ran out before any plan\n"
+    "was found; 16 a file cannot be read or written, or memory ran out.";
 
 // A number that is finite and at least `low` (above it, when `strict`).
 CLI::Validator at_least(double low, bool strict) {
