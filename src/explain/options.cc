@@ -4,8 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "explain/outputs/output_rule.h"
 #include "textio/diag.h"
-#include "textio/platform.h"
 
 namespace dgsel {
 namespace {
@@ -27,41 +27,6 @@ CLI::Validator some_name() {
         return name.empty() ? std::string("the file name is empty") : std::string();
       },
       "");
-}
-
-struct Output {
-  const char* option;
-  const std::string& name;
-};
-
-// One line on `err` and false when an output would replace the data file or another output.
-bool outputs_apart(const ExplainOptions& options, std::ostream& err) {
-  const std::array<Output, 3> outputs = {{{"--csv", options.csv_file},
-                                          {"--html", options.html_file},
-                                          {"--report", options.report_file}}};
-  for (size_t i = 0; i < outputs.size(); ++i) {
-    const std::string& name = outputs[i].name;
-    if (name.empty()) continue;
-    if (same_file(name, options.data_file)) {
-      err << "dgsel-explain: " << outputs[i].option << ' ' << shown_name(outputs[i].name)
-          << " is the data file; name another file for it" << kSeeHelp;
-      return false;
-    }
-    if (!options.plan_file.empty() && same_file(name, options.plan_file)) {
-      err << "dgsel-explain: " << outputs[i].option << ' ' << shown_name(outputs[i].name)
-          << " is the plan file; name another file for it" << kSeeHelp;
-      return false;
-    }
-    for (size_t k = 0; k < i; ++k) {
-      if (!outputs[k].name.empty() && same_file(name, outputs[k].name)) {
-        err << "dgsel-explain: " << outputs[i].option << ' ' << shown_name(outputs[i].name)
-            << " is the file of " << outputs[k].option << ' ' << shown_name(outputs[k].name)
-            << "; name another file for it" << kSeeHelp;
-        return false;
-      }
-    }
-  }
-  return true;
 }
 
 }  // namespace
@@ -88,7 +53,7 @@ Request parse_options(int argc, const char* const* argv, ExplainOptions& options
                  "dgsel-plan's plan file: the page names the traits and their units as it does "
                  "(its other entries are dgsel-plan's)")
       ->check(some_name());
-  app.add_flag("--force", options.force, "replace an existing report file");
+  app.add_flag("--force", options.force, "replace existing output files");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -102,11 +67,12 @@ Request parse_options(int argc, const char* const* argv, ExplainOptions& options
     err << "dgsel-explain: " << shown_name(e.what()) << kSeeHelp;
     return Request::kUsageError;
   }
-  if (!outputs_apart(options, err)) return Request::kUsageError;
-  // A refused report costs nothing and changes nothing.
-  if (!options.report_file.empty() && !options.force && path_exists(options.report_file)) {
-    err << "dgsel-explain: " << shown_name(options.report_file)
-        << " exists; add --force to replace it" << kSeeHelp;
+  const std::array<NamedFile, 3> outputs = {{{"--csv", options.csv_file},
+                                             {"--html", options.html_file},
+                                             {"--report", options.report_file}}};
+  const std::array<NamedFile, 2> inputs = {
+      {{"the data file", options.data_file}, {"the plan file", options.plan_file}}};
+  if (!outputs_allowed("dgsel-explain", outputs, inputs, options.force, err)) {
     return Request::kUsageError;
   }
   return Request::kRun;

@@ -13,7 +13,7 @@ struct ExplainOptions {
   std::string html_file;    // empty: no page
   std::string report_file;  // empty: no report
   std::string plan_file;    // dgsel-plan's plan file, for the traits' names and units; empty: none
-  bool force = false;       // an existing report file may be replaced
+  bool force = false;       // existing output files may be replaced
 };
 
 // What the command line asks for.
@@ -25,10 +25,10 @@ enum class Request {
 
 // Parses the arguments (argv[0] is the program). --help and --version print to `out`; a
 // usage error prints one line naming the problem to `err`. Besides malformed arguments, these
-// are usage errors, found before anything is read or written: a file name that is empty (or
-// blank); an output that is the data file, or the file of another output, under any name (even
-// with --force: the run would replace its own data, or lose one output under the other); and
-// an existing report file without --force.
+// are usage errors, found before anything is read or written: a file name that is empty; and
+// an output the common rule of the outputs refuses (explain/outputs/output_rule.h): one that
+// is the data file, the plan file or the file of another output, or an existing file without
+// --force.
 Request parse_options(int argc, const char* const* argv, ExplainOptions& options, std::ostream& out,
                       std::ostream& err);
 

@@ -86,9 +86,14 @@ TEST_F(Options, OutputsThatWouldReplaceTheDataOrEachOtherAreUsageErrors) {
       // Names that name no file.
       {{d + "/data.txt", "--csv", ""}, "dgsel-explain: --csv: the file name is empty" + help},
       {{"", "--csv", d + "/x.csv"}, "dgsel-explain: datafile: the file name is empty" + help},
-      // An old report needs --force, checked after the names.
+      // Every old output needs --force, checked after the names.
       {{d + "/data.txt", "--report", d + "/old.csv"},
        "dgsel-explain: " + d + "/old.csv exists; add --force to replace it" + help},
+      {{d + "/data.txt", "--csv", d + "/old.csv"},
+       "dgsel-explain: " + d + "/old.csv exists; add --force to replace it" + help},
+      {{d + "/data.txt", "--csv", d + "/new.csv", "--html", "./" + d + "/old.csv"},
+       "dgsel-explain: ./" + d + "/old.csv exists; add --force to replace it" + help},
+      {{d + "/data.txt", "--html", d + "/old.csv", "--force"}, ""},
 #ifdef _WIN32
       // Windows compares names without regard to case, and drops a name's trailing blanks.
       {{d + "/data.txt", "--csv", d + "/x.csv", "--html", d + "/X.CSV"},
@@ -99,7 +104,7 @@ TEST_F(Options, OutputsThatWouldReplaceTheDataOrEachOtherAreUsageErrors) {
       {{d + "/data.txt", "--csv", d + "/x.csv", "--html", d + "/X.CSV"}, ""},
       {{d + "/data.txt", "--csv", d + "/data.txt  "}, ""},
       // A device is written in place, and replaces nothing.
-      {{d + "/data.txt", "--csv", "/dev/null", "--html", "/dev/null"}, ""},
+      {{d + "/data.txt", "--csv", "/dev/null", "--html", "/dev/null", "--force"}, ""},
 #endif
   };
   for (const auto& c : cases) {

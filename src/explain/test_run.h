@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/selection.h"
@@ -36,11 +37,13 @@ inline ExplainedRun explain_text(const std::string& data_file) {
 }
 
 // A generated file of either LP type: `ncand` and `nsel` per group (group 2's ignored for LP
-// type 1), EBVs with `decimals` decimals (few decimals make ties).
+// type 1), EBVs with `decimals` decimals (few decimals make ties), the desired gains `dgain`
+// and after them the generator's own.
 inline ExplainedRun explain_generated(int32_t lptype, int32_t ntrait, std::array<int32_t, 2> ncand,
                                       std::array<int32_t, 2> nsel, uint64_t seed,
-                                      int32_t decimals = 3) {
+                                      int32_t decimals = 3, std::vector<double> dgain = {}) {
   DataFileOptions options;
+  options.dgain = std::move(dgain);
   options.lptype = lptype;
   options.ntrait = ntrait;
   options.ncand[0] = ncand[0];

@@ -15,10 +15,10 @@ constexpr const char* kDescription =
     "limit, in standard deviations of the trait's EBVs. Without --max-drift it finds the best\n"
     "plan at each of the limits 0.2, 0.1, 0.05, 0.02, 0.01 and 0.005 and at the smallest limit\n"
     "at which a plan exists, and takes the plan at the tightest of those limits that keeps at\n"
-    "least 95% of the largest k among them. The\n"
-    "mixed-integer program is solved by COIN-OR CBC from a plan built on its LP relaxation;\n"
-    "the summary gives the plan's k, the bound no plan passes and the gap between them, against\n"
-    "dgsel's own selection (the animals its report marks S).";
+    "least 95% of the largest k among them. The mixed-integer program is solved by COIN-OR\n"
+    "CBC from a plan built on its LP relaxation; the summary gives the plan's k, the bound no\n"
+    "plan passes and the gap between them, against dgsel's own selection (the animals its\n"
+    "report marks S).";
 
 constexpr const char* kFooter =
     "Exit status: 0 a plan was found (proven optimal or not: its gap is in every output);\n"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "explain/outputs/output_rule.h"
 #include "explain/page/page_frame.h"
 #include "explain/text/encoding.h"
 #include "explain/text/number_text.h"
@@ -28,51 +29,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// An output file the command line asks for.
-struct Output {
-  const char* option;
-  std::string name;
-};
-
-std::vector<Output> outputs(const PlanOptions& options) {
-  std::vector<Output> all;
-  for (const auto& [option, field] :
-       {std::pair{"--csv", &options.csv_file}, std::pair{"--json", &options.json_file},
-        std::pair{"--html", &options.html_file}}) {
-    if (!field->empty()) all.push_back({option, *field});
-  }
-  return all;
+// The output files the command line asks for (an empty name: not asked for).
+std::vector<NamedFile> outputs(const PlanOptions& options) {
+  return {
+      {"--csv", options.csv_file}, {"--json", options.json_file}, {"--html", options.html_file}};
 }
 
-// An output that would replace the data file, the plan file or another output, or an existing
-// file without --force: one line on `err`, and true. Checked before anything is read, so that
-// a refused run costs nothing and changes nothing.
+// The run's outputs as the rule of every companion allows them: one line on `err`, and true,
+// for an output refused.
 bool refused_output(const PlanOptions& options, std::ostream& err) {
-  const std::vector<Output> all = outputs(options);
-  const std::string& data = options.data_file;
-  const std::string& plan = options.plan_file;
-  for (size_t i = 0; i < all.size(); ++i) {
-    const Output& o = all[i];
-    std::string clash;
-    if (same_file(o.name, data)) clash = "the data file";
-    if (!plan.empty() && same_file(o.name, plan)) clash = "the plan file";
-    for (size_t k = 0; k < i && clash.empty(); ++k) {
-      if (same_file(o.name, all[k].name)) {
-        clash = "the file of " + std::string(all[k].option) + " " + shown_name(all[k].name);
-      }
-    }
-    if (!clash.empty()) {
-      err << "dgsel-plan: " << o.option << " " << shown_name(o.name) << " is " << clash
-          << "; name another file for it (see dgsel-plan --help)\n";
-      return true;
-    }
-    if (!options.force && path_exists(o.name)) {
-      err << "dgsel-plan: " << shown_name(o.name)
-          << " exists; add --force to replace it (see dgsel-plan --help)\n";
-      return true;
-    }
-  }
-  return false;
+  const std::vector<NamedFile> inputs = {{"the data file", options.data_file},
+                                         {"the plan file", options.plan_file}};
+  return !outputs_allowed("dgsel-plan", outputs(options), inputs, options.force, err);
 }
 
 // Ends the run on a fatal diagnostic, which the step that met it has printed.
@@ -165,16 +133,16 @@ void search(const PlanOptions& options, const PlanProblem& problem, PlanResult& 
 
 void write_outputs(const PlanOptions& options, const PlanResult& result, const PlanProblem& problem,
                    int exit_status, Diagnostics& diag) {
-  for (const Output& o : outputs(options)) {
+  for (const NamedFile& o : outputs(options)) {
+    if (o.name.empty()) continue;
     std::string content;
-    if (o.option == std::string_view("--csv")) {
+    if (o.what == "--csv") {
       if (result.outcome != PlanOutcome::kPlan) {
-        *diag.err << "dgsel-plan: " << shown_name(o.name)
-                  << " is not written: there is no plan to list\n";
+        say_not_written("dgsel-plan", o.name, "there is no plan to list", *diag.err);
         continue;
       }
       content = render_plan_csv(result, problem);
-    } else if (o.option == std::string_view("--json")) {
+    } else if (o.what == "--json") {
       content = render_plan_json(result, problem, exit_status);
     } else {
       content = render_plan_page(result, problem);
@@ -185,8 +153,8 @@ void write_outputs(const PlanOptions& options, const PlanResult& result, const P
 
 // The files asked for, when the data file cannot be planned at all.
 void nothing_written(const PlanOptions& options, std::string_view why, Diagnostics& diag) {
-  for (const Output& o : outputs(options)) {
-    *diag.err << "dgsel-plan: " << shown_name(o.name) << " is not written: " << why << "\n";
+  for (const NamedFile& o : outputs(options)) {
+    if (!o.name.empty()) say_not_written("dgsel-plan", o.name, why, *diag.err);
   }
 }
 

@@ -352,7 +352,8 @@ TEST(Explain, PageOfTheExample) {
   const std::string page = read_file(dir / "page.html");
   EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html lang=\"ja\">", 0), 0u);
   EXPECT_NE(page.find("<h1>選抜の説明</h1>"), std::string::npos);
-  EXPECT_EQ(count_of(page, "R&amp;D &#39;a&#39;.txt"), 3u);
+  // The title, the stamp, the run's table and the command the drift warning suggests.
+  EXPECT_EQ(count_of(page, "R&amp;D &#39;a&#39;.txt"), 4u);
   EXPECT_EQ(page.find("R&D"), std::string::npos);
   bool index_found = false;
   csv_candidates(read_file(dir / "c.csv"), &index_found);

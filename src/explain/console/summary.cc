@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "explain/console/columns.h"
 #include "explain/console/diagnosis_text.h"
+#include "explain/text/drift_warning.h"
 #include "explain/text/labels.h"
 #include "explain/text/number_text.h"
 
@@ -161,20 +163,20 @@ void index_lines(const Explanation& e, std::string& out) {
     line(out, "選抜指数: 最終基底の双対を求められませんでした (基底が特異, または値が有限でない)");
     return;
   }
-  line(out, "選抜指数 = 重み x EBV の和 (重みは表の右端, " + trait_name(x.unit_trait - 1) +
-                " = 1).  閾値: " +
-                per_group(e, [&](int g) { return column_text(x.threshold[g], 16, 5); }));
+  const std::string unit = trait_name(x.unit_trait - 1);
+  const bool negative = x.weight[x.unit_trait - 1] < 0.0;
+  const std::string unit_weight = negative ? "-1" : "1";
+  line(out,
+       "選抜指数 = 重み x EBV の和 (重みは表の右端, " + unit + " = " + unit_weight +
+           ").  閾値: " + per_group(e, [&](int g) { return column_text(x.threshold[g], 16, 5); }));
   if (x.unit_trait != e.iref) {
-    line(out, "  基準形質" + count(e.iref) + "の重みは実質 0 のため, " +
-                  trait_name(x.unit_trait - 1) + "の重みを 1 としています");
+    line(out, "  基準形質" + count(e.iref) + "の重みは実質 0 のため, " + unit + "の重みを " +
+                  unit_weight + " としています");
   }
-  if (x.reversed) {
-    line(out, "  " + trait_name(x.unit_trait - 1) +
-                  "の元の重みは負: 1 にそろえたので向きが逆になり, 閾値より下の個体が上限, "
-                  "上の個体が 0");
-  } else {
-    line(out, "  閾値より上の個体は上限, 下の個体は 0, 閾値上の個体は中間の LP解");
+  if (negative) {
+    line(out, "  " + unit + "の重みは負: " + unit + "の EBV が低いほど選抜指数が高くなります");
   }
+  line(out, "  閾値より上の個体は上限, 下の個体は 0, 閾値上の個体は中間の LP解");
   if (!x.unique) {
     line(out, "  冗長な行が削除されたため重みと閾値は一意ではありません (閾値のどちら側かは一意)");
   }
@@ -189,6 +191,9 @@ void index_lines(const Explanation& e, std::string& out) {
 }
 
 void optimal_summary(const Explanation& e, std::string& out) {
+  const std::vector<std::string> warning = drift_warning(e, TraitNaming::kNumbers);
+  for (const std::string& sentence : warning) line(out, sentence);
+  if (!warning.empty()) line(out, "");
   trait_table(e, out);
   line(out, "");
   share_line(e, out);

@@ -99,6 +99,25 @@ TEST(Summary, OptimalRunShowsTheFiguresAndTheIndex) {
 }
 
 // What the index section says for each of its findings, on the one-group LP of the index tests.
+// The generated run of 20 traits, 5 of 200 selected: the marked animals drift beyond 0.05 SD,
+// and the summary says so before its table, with what to do.
+TEST(Summary, DriftOfTheMarkedAnimalsIsAWarning) {
+  ExplainedRun run = explain_generated(1, 20, {200, 0}, {5, 0}, 5);
+  run.explanation.data_file = "gen.txt";
+  ASSERT_EQ(run.explanation.outcome, SolveOutcome::kOptimal);
+  const std::vector<std::string> lines = lines_of(render_summary(run.explanation));
+  ASSERT_GE(lines.size(), 10u);
+  EXPECT_EQ(lines[3], "");
+  EXPECT_EQ(lines[4], "注意: S印の個体の選抜反応が希望改良量の比からずれています。");
+  EXPECT_EQ(lines[5].rfind("ずれが最も大きいのは形質", 0), 0u) << lines[5];
+  EXPECT_EQ(lines[6].rfind("0.05 SD を超えた形質は", 0), 0u) << lines[6];
+  EXPECT_EQ(lines[7],
+            "整数計画で丸ごとの個体を選ぶ dgsel-plan で選び直してください "
+            "(例: dgsel-plan gen.txt)。");
+  EXPECT_EQ(lines[8], "");
+  EXPECT_EQ(lines[9].rfind(" 形質", 0), 0u) << lines[9];
+}
+
 TEST(Summary, IndexFindings) {
   const auto base = explain_text("1\n2\n1 0\n5 2\n1 3 -1\n2 4 2\n3 1 -1\n4 0 0\n5 1 1\n");
   const struct {
@@ -109,13 +128,16 @@ TEST(Summary, IndexFindings) {
       {"agreement", [](SelectionIndex&) {}, "  照合: 全 5頭の LP解が閾値のどちら側かと一致"},
       {"disagreement", [](SelectionIndex& x) { x.disagreements = 3; },
        "  照合: 3頭の LP解が閾値のどちら側かと食い違います (許容差 "},
-      {"reversed", [](SelectionIndex& x) { x.reversed = true; },
-       "  形質1の元の重みは負: 1 にそろえたので向きが逆になり, 閾値より下の個体が上限, 上の個体が "
-       "0"},
+      {"negative unit weight", [](SelectionIndex& x) { x.weight[0] = -1.0; },
+       "  形質1の重みは負: 形質1の EBV が低いほど選抜指数が高くなります"},
+      {"negative unit weight, the rule unchanged", [](SelectionIndex& x) { x.weight[0] = -1.0; },
+       "  閾値より上の個体は上限, 下の個体は 0, 閾値上の個体は中間の LP解"},
+      {"negative unit weight in the formula", [](SelectionIndex& x) { x.weight[0] = -1.0; },
+       "選抜指数 = 重み x EBV の和 (重みは表の右端, 形質1 = -1)."},
       {"not unique", [](SelectionIndex& x) { x.unique = false; },
        "  冗長な行が削除されたため重みと閾値は一意ではありません"},
       {"another unit trait", [](SelectionIndex& x) { x.unit_trait = 2; },
-       "  基準形質1の重みは実質 0 のため, 形質2の重みを 1 としています"},
+       "  基準形質1の重みは実質 0 のため, 形質2の重みを "},
       {"no duals", [](SelectionIndex& x) { x.found = false; },
        "選抜指数: 最終基底の双対を求められませんでした"},
   };

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "driver/selection.h"
+#include "explain/test_run.h"
 #include "run_tables.h"
 
 namespace dgsel {
@@ -115,6 +118,56 @@ TEST(Csv, AwkwardDoublesReadBackTheSame) {
     EXPECT_TRUE(same_bits(read_double(f[6]), awkward[(i + 2) % 8])) << f[6];
     EXPECT_TRUE(same_bits(read_double(f[7]), awkward[(i + 5) % 8])) << f[7];
   }
+}
+
+// Whatever the sign of the reference gain, and so of the reference trait's weight, a higher
+// index means selected: every marked animal's index is at its group's threshold or above it,
+// every candidate left at 0 at or below it, and sorted by the CSV's index column the marked
+// animals come first in their group.
+TEST(Csv, HigherIndexMeansSelected) {
+  const struct {
+    int32_t lptype;
+    std::vector<double> dgain;  // then the generator's own
+  } cases[] = {
+      {0, {1, 0.5}},  {0, {-1, 0.5}},  {0, {-1, -0.5, 0}}, {1, {1, 0.5}},
+      {1, {-1, 0.5}}, {1, {-2, 0, 1}}, {1, {1, 4}},
+  };
+  int32_t negative = 0;
+  for (const auto& c : cases) {
+    for (uint64_t seed = 1; seed <= 3; ++seed) {
+      const std::string name = "type " + std::to_string(c.lptype) + ", gain " +
+                               std::to_string(c.dgain[0]) + ", seed " + std::to_string(seed);
+      const ExplainedRun run =
+          testing::explain_generated(c.lptype, 3, {60, 80}, {6, 10}, seed, 3, c.dgain);
+      ASSERT_EQ(run.explanation.outcome, SolveOutcome::kOptimal) << name;
+      const SelectionIndex& index = run.explanation.index;
+      ASSERT_TRUE(index.found) << name;
+      if (index.weight[index.unit_trait - 1] < 0.0) ++negative;
+      const RunParams& p = run.tables->params;
+      const auto rows = fields_of(render_csv(*run.tables, run.explanation));
+      size_t row = 1;
+      for (int g = 0; g < p.groups(); ++g) {
+        double least_marked = HUGE_VAL;
+        double most_unmarked = -HUGE_VAL;
+        for (int32_t i = 0; i < p.ncand[g]; ++i, ++row) {
+          const double value = read_double(rows[row][5]);
+          const double share = run.tables->lp.lpval[g][i];
+          const double beyond = value - index.threshold[g];
+          if (i < p.nsel[g]) {
+            EXPECT_GE(beyond, -index.tolerance) << name << ", group " << g + 1 << ", " << i + 1;
+            least_marked = std::min(least_marked, value);
+          } else {
+            most_unmarked = std::max(most_unmarked, value);
+          }
+          if (share == 0.0) {
+            EXPECT_LE(beyond, index.tolerance) << name << ", " << i + 1;
+          }
+        }
+        EXPECT_GE(least_marked, most_unmarked - 2 * index.tolerance) << name << ", group " << g + 1;
+      }
+    }
+  }
+  EXPECT_GE(negative, 9);  // the cases with a negative reference gain, at least
 }
 
 }  // namespace

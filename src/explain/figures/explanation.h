@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "drift/drift.h"
 #include "driver/tables.h"
 #include "explain/figures/trait_spread.h"
 #include "explain/text/labels.h"
@@ -31,11 +32,13 @@ struct TraitFigures {
   double marked_mean = 0.0;             // the marked animals' mean EBV, groups averaged
   double marked_ratio = 0.0;            // marked_mean / marked_mean(iref)
   double direction_error = 0.0;         // marked_mean - marked_mean(iref) x desired_ratio
+  double drift = 0.0;                   // the marked animals' D(i), in units of drift_unit
   double selection_differential = 0.0;  // marked_mean - candidate_mean, as the report shows it
 
   // Every run that got past the data checks.
   double candidate_mean = 0.0;  // all candidates' mean EBV, groups averaged
   double spread = 0.0;          // the EBVs' standard deviation (trait_spreads; 0: all equal)
+  double drift_unit = 0.0;      // sd(i): every candidate's EBVs together (drift_units)
 
   // A run without feasible shares (see Diagnosis).
   double reachable_low = 0.0;   // the least response this trait alone can reach
@@ -62,22 +65,20 @@ struct GroupFigures {
 
 // The solved LP as truncation selection on a linear index of the EBVs, from the duals of the
 // final basis: a candidate above its group's threshold has the upper share, one below has 0,
-// one at it may have any share between.
+// one at it may have any share between. A higher index always means selected.
 struct SelectionIndex {
   bool found = false;   // the duals were computed
   bool unique = false;  // no redundant row was dropped, so these weights are the only ones
-  std::array<double, kMaxTraits> weight{};  // per trait; the unit trait's is 1
+  std::array<double, kMaxTraits> weight{};  // per trait; the unit trait's is 1 or -1
   std::array<double, 2> threshold{};        // per group, on the scale of the weights
   double tolerance = 0.0;                   // an index within this of the threshold counts as at it
   int32_t disagreements = 0;                // candidates whose share contradicts their side
   std::array<std::vector<double>, 2> value;  // per group and list position: the index
 
   // 1-based: the reference trait, unless its weight is negligible beside the others' (then the
-  // trait whose weight matters most).
+  // trait whose weight matters most). Its weight is scaled to 1 in size; it is -1 where the
+  // selection favours low EBVs of it (a negative desired gain, or the other traits' pull).
   int32_t unit_trait = 0;
-  // The unit trait's weight came out negative: scaled to 1, the index runs the other way, and
-  // the upper shares lie below the threshold.
-  bool reversed = false;
 };
 
 // One candidate's value that the summary names: a share, or an EBV.
@@ -144,6 +145,27 @@ struct Explanation {
   int32_t trait_of_row(int32_t row) const {
     const int32_t k = row - group_count();
     return k < iref - 1 ? k : k + 1;
+  }
+  // The traits (0-based) whose marked animals drift beyond kDriftWarning, the farthest first:
+  // none unless the run is optimal.
+  std::vector<int32_t> drifting_traits() const {
+    std::vector<int32_t> drifting;
+    if (outcome != SolveOutcome::kOptimal) return drifting;
+    for (int32_t t = 0; t < ntrait; ++t) {
+      if (std::fabs(traits[t].drift) > kDriftWarning) drifting.push_back(t);
+    }
+    std::stable_sort(drifting.begin(), drifting.end(), [&](int32_t a, int32_t b) {
+      return std::fabs(traits[a].drift) > std::fabs(traits[b].drift);
+    });
+    return drifting;
+  }
+  // The trait (0-based) whose marked animals drift the most, the first of equals.
+  int32_t most_drifting_trait() const {
+    int32_t most = 0;
+    for (int32_t t = 1; t < ntrait; ++t) {
+      if (std::fabs(traits[t].drift) > std::fabs(traits[most].drift)) most = t;
+    }
+    return most;
   }
   // The traits (0-based) that give way, the farthest in standard deviations first.
   std::vector<int32_t> traits_giving_way() const {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "drift/drift.h"
 #include "explain/figures/candidates.h"
 #include "report/response.h"
 
@@ -182,6 +183,9 @@ void find_run_figures(const RunTables& tables, const TraitSpreads& spreads,
     explanation.traits[t].desired_ratio = p.dgain[t] / p.dgain[ref];
     explanation.traits[t].spread = spreads[t];
   }
+  const SelectionInput input = selection_input(tables);
+  const TraitValues units = drift_units(input.ebv, input.ebv_stride, input.ncol(), p.ntrait);
+  set_figure(explanation, &TraitFigures::drift_unit, units.data());
   for (int g = 0; g < p.groups(); ++g) {
     explanation.groups[g].ncand = p.ncand[g];
     explanation.groups[g].nsel = p.nsel[g];
@@ -190,27 +194,29 @@ void find_run_figures(const RunTables& tables, const TraitSpreads& spreads,
 
   const bool optimal = explanation.outcome == SolveOutcome::kOptimal;
   const ResponseMeans means = response_means(tables, optimal);
-  double figures[kMaxTraits];
-  report_figure(Figure::kCandidateMean, tables, means, figures);
-  set_figure(explanation, &TraitFigures::candidate_mean, figures);
+  TraitValues figures{};
+  report_figure(Figure::kCandidateMean, tables, means, figures.data());
+  set_figure(explanation, &TraitFigures::candidate_mean, figures.data());
 
   if (!optimal && explanation.outcome != SolveOutcome::kBrokenSolution) return;
   const std::vector<double> x = shares_by_column(tables, optimal);
   Validity& validity = explanation.validity;
   validity.checked = true;
-  validity.check = check_solution(selection_input(tables), x.data());
+  validity.check = check_solution(input, x.data());
   check_bounds(tables, x, validity);
   if (!optimal) {
     find_farthest_ebv(tables, validity);
     return;
   }
 
-  lp_responses(tables, x, figures);
-  set_figure(explanation, &TraitFigures::lp_response, figures);
-  report_figure(Figure::kSelectedMean, tables, means, figures);
-  set_figure(explanation, &TraitFigures::marked_mean, figures);
-  report_figure(Figure::kDifferential, tables, means, figures);
-  set_figure(explanation, &TraitFigures::selection_differential, figures);
+  lp_responses(tables, x, figures.data());
+  set_figure(explanation, &TraitFigures::lp_response, figures.data());
+  report_figure(Figure::kSelectedMean, tables, means, figures.data());
+  set_figure(explanation, &TraitFigures::marked_mean, figures.data());
+  set_figure(explanation, &TraitFigures::drift,
+             drift_of(figures, p.dgain, units, p.ntrait, ref).drift.data());
+  report_figure(Figure::kDifferential, tables, means, figures.data());
+  set_figure(explanation, &TraitFigures::selection_differential, figures.data());
   const TraitFigures reference = explanation.traits[ref];
   for (int32_t t = 0; t < p.ntrait; ++t) {
     TraitFigures& trait = explanation.traits[t];

@@ -80,6 +80,13 @@ TEST(RunFigures, ResponsesOfAKnownOptimum) {
     EXPECT_EQ(f.candidate_mean, expected[t].candidate_mean) << "trait " << t + 1;
     EXPECT_EQ(f.selection_differential, expected[t].selection_differential) << "trait " << t + 1;
   }
+  // The drift counts in the standard deviation of every candidate's EBVs: trait 2's eight
+  // (1, 1, 1, 0, 2, 2, -3, 0) have the mean 0.5 and the variance 18 / 8, sd 1.5; k = 1, so
+  // its drift is (1.5 - 1) / 1.5.
+  EXPECT_EQ(e.traits[1].drift_unit, 1.5);
+  EXPECT_DOUBLE_EQ(e.traits[1].drift, 1.0 / 3.0);
+  EXPECT_EQ(e.traits[0].drift, 0.0);
+  EXPECT_EQ(e.traits[2].drift, 0.0);
   for (int g = 0; g < 2; ++g) {
     EXPECT_EQ(e.groups[g].at_upper, 1) << "group " << g + 1;
     EXPECT_EQ(e.groups[g].fractional, 2) << "group " << g + 1;

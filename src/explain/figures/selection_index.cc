@@ -128,8 +128,8 @@ double fill_values(const RunTables& tables, SelectionIndex& index) {
   return largest;
 }
 
-// Candidates whose share contradicts their side of the threshold: beyond it (the side that
-// gets the upper share) a share other than the upper one, short of it a share other than 0.
+// Candidates whose share contradicts their side of the threshold: above it a share other
+// than the upper one, below it a share other than 0.
 // Both bounds are exact: the solver sets a variable that leaves the basis to its bound.
 int32_t count_disagreements(const RunTables& tables, const SelectionIndex& index) {
   const RunParams& p = tables.params;
@@ -138,10 +138,9 @@ int32_t count_disagreements(const RunTables& tables, const SelectionIndex& index
     const double upper = 1.0 / p.nsel[g];
     for (int32_t i = 0; i < p.ncand[g]; ++i) {
       const double beyond = index.value[g][i] - index.threshold[g];
-      const double toward_upper = index.reversed ? -beyond : beyond;
       const double share = tables.lp.lpval[g][i];
-      if (toward_upper > index.tolerance && share != upper) ++count;
-      if (toward_upper < -index.tolerance && share != 0.0) ++count;
+      if (beyond > index.tolerance && share != upper) ++count;
+      if (beyond < -index.tolerance && share != 0.0) ++count;
     }
   }
   return count;
@@ -157,7 +156,10 @@ SelectionIndex selection_index(const RunTables& tables, const std::vector<int32_
   if (!duals) return index;
   const Weights w = raw_weights(input, duals->y);
   const int32_t unit = unit_trait(tables, spreads, w);
-  const double divisor = w[unit];
+  // The raw index less its threshold is a candidate's reduced cost, positive for an upper share
+  // of this maximisation: divided by a magnitude, a higher index still means selected, and the
+  // unit trait's weight is 1 or -1.
+  const double divisor = std::fabs(w[unit]);
   const RunParams& p = tables.params;
   for (int32_t t = 0; t < p.ntrait; ++t) index.weight[t] = w[t] / divisor;
   for (int g = 0; g < p.groups(); ++g) index.threshold[g] = duals->y[g] / divisor;
@@ -168,8 +170,7 @@ SelectionIndex selection_index(const RunTables& tables, const std::vector<int32_
   index.found = true;
   index.unique = duals->unique;
   index.unit_trait = unit + 1;
-  index.reversed = divisor < 0.0;
-  index.tolerance = kLpTol / std::fabs(divisor) + kRoundingShare * fill_values(tables, index);
+  index.tolerance = kLpTol / divisor + kRoundingShare * fill_values(tables, index);
   index.disagreements = count_disagreements(tables, index);
   return index;
 }

@@ -13,8 +13,9 @@ namespace dgsel {
 
 // From the final basis of an optimal solve (the variable basic in each row left after the
 // drive-out), on the LP rebuilt from the data: the weight of every trait (the reference
-// trait's 1), every group's threshold, every candidate's index value by list position, and
-// the check that every share agrees with its side of the threshold. The lists are chosen;
+// trait's 1 or -1, so that the upper shares lie above the threshold), every group's threshold,
+// every candidate's index value by list position, and the check that every share agrees with
+// its side of the threshold. The lists are chosen;
 // `spreads` are the run's (trait_spreads), which weigh the traits' parts of the index.
 SelectionIndex selection_index(const RunTables& tables, const std::vector<int32_t>& final_basis,
                                const TraitSpreads& spreads);

@@ -58,59 +58,67 @@ GlpkDuals glpk_duals(const SelectionInput& input) {
 
 // On random LPs without ties, whose optimal basis is then unique: GLPK's weights (from its
 // row duals: the objective's sign / groups on the reference trait, less y_r dgain(t) for each
-// proportionality row, and y_r dgain(iref) on trait t) scaled to the reference trait's 1 are
-// the index's, and GLPK's reduced cost of every candidate is its index less its threshold,
-// times the reference trait's unscaled weight.
+// proportionality row, and y_r dgain(iref) on trait t) divided by the size of the reference
+// trait's are the index's, and GLPK's reduced cost of every candidate is its index less its
+// threshold, times that size: positive (an upper share) exactly above the threshold.
 TEST(SelectionIndex, WeightsReproduceGlpksReducedCosts) {
   int compared = 0;
-  for (const int32_t lptype : {0, 1}) {
-    for (const int32_t ntrait : {2, 3, 6}) {
-      for (uint64_t seed = 1; seed <= 3; ++seed) {
-        const ExplainedRun run = explain_generated(lptype, ntrait, {50, 70}, {5, 12}, seed, 6);
-        const std::string name = "type " + std::to_string(lptype) + ", " + std::to_string(ntrait) +
-                                 " traits, seed " + std::to_string(seed);
-        ASSERT_EQ(run.explanation.outcome, SolveOutcome::kOptimal) << name;
-        // A degenerate optimum (fewer shares strictly inside their bounds than rows) has more
-        // than one set of duals, and GLPK may find another.
-        const auto& groups = run.explanation.groups;
-        const int32_t rows = lptype == 0 ? ntrait + 1 : ntrait;
-        if (groups[0].fractional + groups[1].fractional < rows) continue;
-        ++compared;
-        const SelectionIndex& index = run.explanation.index;
-        ASSERT_TRUE(index.found) << name;
-        ASSERT_EQ(index.unit_trait, run.explanation.iref) << name;
+  int negative = 0;
+  for (const double reference_gain : {1.0, -1.0}) {
+    for (const int32_t lptype : {0, 1}) {
+      for (const int32_t ntrait : {2, 3, 6}) {
+        for (uint64_t seed = 1; seed <= 3; ++seed) {
+          const ExplainedRun run =
+              explain_generated(lptype, ntrait, {50, 70}, {5, 12}, seed, 6, {reference_gain});
+          const std::string name = "reference gain " + std::to_string(reference_gain) + ", type " +
+                                   std::to_string(lptype) + ", " + std::to_string(ntrait) +
+                                   " traits, seed " + std::to_string(seed);
+          ASSERT_EQ(run.explanation.outcome, SolveOutcome::kOptimal) << name;
+          // A degenerate optimum (fewer shares strictly inside their bounds than rows) has more
+          // than one set of duals, and GLPK may find another.
+          const auto& groups = run.explanation.groups;
+          const int32_t rows = lptype == 0 ? ntrait + 1 : ntrait;
+          if (groups[0].fractional + groups[1].fractional < rows) continue;
+          ++compared;
+          const SelectionIndex& index = run.explanation.index;
+          ASSERT_TRUE(index.found) << name;
+          ASSERT_EQ(index.unit_trait, run.explanation.iref) << name;
 
-        const RunTables& tables = *run.tables;
-        const RunParams& p = tables.params;
-        const SelectionInput input = selection_input(tables);
-        const GlpkDuals duals = glpk_duals(input);
-        const int32_t ref = p.iref - 1;
-        double raw[kMaxTraits] = {};
-        raw[ref] = (p.dgain[ref] < 0 ? -1.0 : 1.0) / (lptype == 0 ? 2.0 : 1.0);
-        int32_t r = input.share_rows();
-        for (int32_t t = 0; t < p.ntrait; ++t) {
-          if (t == ref) continue;
-          raw[ref] -= duals.row[r] * p.dgain[t];
-          raw[t] = duals.row[r] * p.dgain[ref];
-          ++r;
-        }
-        for (int32_t t = 0; t < p.ntrait; ++t) {
-          EXPECT_NEAR(index.weight[t], raw[t] / raw[ref],
-                      1e-8 * std::max(1.0, std::fabs(index.weight[t])))
-              << name << ", trait " << t + 1;
-        }
-        for (int g = 0; g < p.groups(); ++g) {
-          for (int32_t i = 0; i < p.ncand[g]; ++i) {
-            const double reduced = duals.column[tables.candidates.ebvrow[g][i]];
-            const double from_index = (index.value[g][i] - index.threshold[g]) * raw[ref];
-            EXPECT_NEAR(from_index, reduced, 1e-8 * std::max(1.0, std::fabs(reduced)))
-                << name << ", group " << g + 1 << ", position " << i + 1;
+          const RunTables& tables = *run.tables;
+          const RunParams& p = tables.params;
+          const SelectionInput input = selection_input(tables);
+          const GlpkDuals duals = glpk_duals(input);
+          const int32_t ref = p.iref - 1;
+          double raw[kMaxTraits] = {};
+          raw[ref] = (p.dgain[ref] < 0 ? -1.0 : 1.0) / (lptype == 0 ? 2.0 : 1.0);
+          int32_t r = input.share_rows();
+          for (int32_t t = 0; t < p.ntrait; ++t) {
+            if (t == ref) continue;
+            raw[ref] -= duals.row[r] * p.dgain[t];
+            raw[t] = duals.row[r] * p.dgain[ref];
+            ++r;
+          }
+          if (raw[ref] < 0.0) ++negative;
+          for (int32_t t = 0; t < p.ntrait; ++t) {
+            EXPECT_NEAR(index.weight[t], raw[t] / std::fabs(raw[ref]),
+                        1e-8 * std::max(1.0, std::fabs(index.weight[t])))
+                << name << ", trait " << t + 1;
+          }
+          for (int g = 0; g < p.groups(); ++g) {
+            for (int32_t i = 0; i < p.ncand[g]; ++i) {
+              const double reduced = duals.column[tables.candidates.ebvrow[g][i]];
+              const double from_index =
+                  (index.value[g][i] - index.threshold[g]) * std::fabs(raw[ref]);
+              EXPECT_NEAR(from_index, reduced, 1e-8 * std::max(1.0, std::fabs(reduced)))
+                  << name << ", group " << g + 1 << ", position " << i + 1;
+            }
           }
         }
       }
     }
   }
-  EXPECT_GE(compared, 15);
+  EXPECT_GE(compared, 28);
+  EXPECT_GE(negative, 10);  // reference weights below 0, which the scaling must not flip
 }
 
 }  // namespace

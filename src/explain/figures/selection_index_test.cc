@@ -26,25 +26,23 @@ using testing::explain_text;
 // and 1. The objective, the mean of the groups' trait-1 responses, makes the raw weights
 // (0.25, 0.25, -0.25), since they must meet the desired gains at half the reference gain.
 //
-// "reversed": LP type 1, gains 1 and 4 (S2 = 4 S1), two of five. On -e1 + e2 with threshold 1:
-// 1 (0, 3) is at 3 and takes 0.5; 2 (2, 3) and 3 (-1, 0) are at 1 and take 7/18 and 1/9
-// (S1 = 2/3, S2 = 8/3); 4 (2, 0) and 5 are below. The raw weights are (-1/3, 1/3): the
-// reference trait's weight is negative, so scaled to 1 it is e1 - e2 with threshold -1, and
-// the upper share lies below it.
+// "negative reference weight": LP type 1, gains 1 and 4 (S2 = 4 S1), two of five. On -e1 + e2
+// with threshold 1: 1 (0, 3) is at 3 and takes 0.5; 2 (2, 3) and 3 (-1, 0) are at 1 and take
+// 7/18 and 1/9 (S1 = 2/3, S2 = 8/3); 4 (2, 0) and 5 are below. The raw weights are (-1/3, 1/3):
+// scaled by the reference weight's size, not its sign, the index keeps the upper share above
+// the threshold.
 TEST(SelectionIndex, TruncationOnAKnownIndex) {
   const struct {
     const char* name;
     const char* data;
     std::vector<double> weight;
     std::vector<double> threshold;
-    bool reversed;
     std::vector<std::vector<double>> shares;  // per group, data-file order
   } cases[] = {
       {"two traits",
        "1\n2\n1 0\n5 2\n1 3 -1\n2 4 2\n3 1 -1\n4 0 0\n5 1 1\n",
        {1, -1},
        {2},
-       false,
        {{0.5, 1.0 / 3, 1.0 / 6, 0, 0}}},
       {"three traits, two groups",
        "0\n3\n1 1 0\n4 4 2 2\n"
@@ -52,13 +50,11 @@ TEST(SelectionIndex, TruncationOnAKnownIndex) {
        "201 1 2 0\n202 0 2 1\n203 3 -3 -1\n204 -1 0 0\n",
        {1, 1, -1},
        {2, 1},
-       false,
        {{0.5, 0.1, 0.4, 0}, {0.5, 0.4, 0.1, 0}}},
-      {"reversed",
+      {"negative reference weight",
        "1\n2\n1 4\n5 2\n1 0 3\n2 2 3\n3 -1 0\n4 2 0\n5 0 0\n",
-       {1, -1},
-       {-1},
-       true,
+       {-1, 1},
+       {1},
        {{0.5, 7.0 / 18, 1.0 / 9, 0, 0}}},
   };
   for (const auto& c : cases) {
@@ -77,7 +73,6 @@ TEST(SelectionIndex, TruncationOnAKnownIndex) {
     ASSERT_TRUE(index.found) << c.name;
     EXPECT_TRUE(index.unique) << c.name;
     EXPECT_EQ(index.unit_trait, 1) << c.name;
-    EXPECT_EQ(index.reversed, c.reversed) << c.name;
     for (size_t t = 0; t < c.weight.size(); ++t) {
       EXPECT_NEAR(index.weight[t], c.weight[t], 1e-12) << c.name << ", trait " << t + 1;
     }
@@ -109,7 +104,6 @@ TEST(SelectionIndex, VanishingReferenceWeightScalesAnotherTrait) {
   const SelectionIndex& index = run.explanation.index;
   ASSERT_TRUE(index.found);
   EXPECT_EQ(index.unit_trait, 2);
-  EXPECT_FALSE(index.reversed);
   EXPECT_NEAR(index.weight[0], 0.0, 1e-12);
   EXPECT_EQ(index.weight[1], 1.0);
   EXPECT_NEAR(index.threshold[0], 1.0, 1e-12);
@@ -178,7 +172,7 @@ TEST(SelectionIndex, AgreesWithEveryShareOnRandomLps) {
           const SelectionIndex& index = run.explanation.index;
           ASSERT_TRUE(index.found) << name;
           EXPECT_EQ(index.disagreements, 0) << name;
-          EXPECT_EQ(index.weight[run.explanation.iref - 1], 1.0) << name;
+          EXPECT_EQ(std::fabs(index.weight[run.explanation.iref - 1]), 1.0) << name;
         }
       }
     }

@@ -8,6 +8,7 @@
 #include "explain/figures/trait_spread.h"
 #include "explain/page/html.h"
 #include "explain/page/table_markup.h"
+#include "explain/text/drift_warning.h"
 #include "explain/text/encoding.h"
 #include "explain/text/labels.h"
 #include "explain/text/number_text.h"
@@ -156,6 +157,8 @@ FigureScales figure_scales(const Explanation& e) {
 void append_outcome(std::string& out, const Explanation& e) {
   const OutcomeText text = outcome_text(e.outcome);
   append_paragraph(out, text.statement, std::string("notice ") + text.css_class);
+  const std::string drift = drift_warning_text(e);
+  if (!drift.empty()) append_paragraph(out, drift, "notice warn");
   if (e.unshown_ids > 0) {
     const CandidateValue& first = e.first_unshown_id;
     append_paragraph(out,
@@ -297,9 +300,16 @@ void append_index_tables(std::string& out, const Explanation& e) {
   }
   close_table(out);
   out += "<p class=\"note\">";
-  append_html_text(out,
-                   "選抜指数 = Σ 重み × EBV。基準形質の重みは 1 です。群ごとに、選抜指数が閾値より"
-                   "上の個体は上限の寄与割合、下の個体は 0、閾値上 (");
+  const int32_t unit = index.unit_trait - 1;
+  const bool negative = index.weight[unit] < 0.0;
+  append_html_text(
+      out, "選抜指数 = Σ 重み × EBV。" +
+               (unit == e.iref - 1 ? std::string("基準形質") : name_of(e, unit)) + "の重みは " +
+               (negative ? "−1" : "1") + " です" +
+               (negative ? " (" + name_of(e, unit) + " の EBV が低いほど選抜指数は高くなります)"
+                         : std::string()) +
+               "。選抜指数が高いほど選ばれます。群ごとに、選抜指数が閾値より"
+               "上の個体は上限の寄与割合、下の個体は 0、閾値上 (");
   append_number(out, "±" + figure(index.tolerance, 3));
   append_html_text(out, ") の個体は中間の寄与割合を持ちます。");
   if (!index.unique) {

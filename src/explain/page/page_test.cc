@@ -9,6 +9,7 @@
 
 #include "explain/figures/trait_spread.h"
 #include "explain/page/animal_list.h"
+#include "explain/test_run.h"
 #include "run_tables.h"
 #include "test_console.h"
 
@@ -449,6 +450,18 @@ TEST(Page, WhatABreederActsOnComesFirst) {
       {"<p class=\"notice bad\">希望改良量の比を保つ", "<h2>代わりの希望改良量 (案)</h2>",
        "<caption>形質ごとの希望改良量</caption>", "<h2>到達できる範囲</h2>",
        "<h2>形質ごとの分布</h2>", "<h2>詳細</h2>", "<caption>実行</caption>"});
+}
+
+// Marked animals that drift beyond 0.05 SD are a warning beside the outcome, not a green
+// notice alone: the generated run of 20 traits, 5 of 200 selected.
+TEST(Page, DriftOfTheMarkedAnimalsIsAWarningBesideTheOutcome) {
+  const ExplainedRun run = testing::explain_generated(1, 20, {200, 0}, {5, 0}, 5);
+  ASSERT_EQ(run.explanation.outcome, SolveOutcome::kOptimal);
+  const std::string page = render_page(*run.tables, run.explanation, kRun);
+  expect_in_order(page, {"<p class=\"notice ok\">最適な寄与割合",
+                         "<p class=\"notice warn\">注意: S印の個体の選抜反応が希望改良量の比から"
+                         "ずれています。ずれが最も大きいのは",
+                         "dgsel-plan で選び直してください", "<h2>選抜反応</h2>"});
 }
 
 // The candidates whose shares lie strictly between 0 and the upper share, as dgsel's report

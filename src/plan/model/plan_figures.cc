@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "drift/drift.h"
+
 namespace dgsel {
 namespace {
 
@@ -32,9 +34,10 @@ PlanFigures figures_from_sums(const PlanProblem& problem, const GroupSums& sums)
     const double first = sums[0][t] / problem.nsel[0];
     f.response[t] = problem.lptype == 0 ? (first + sums[1][t] / problem.nsel[1]) / 2.0 : first;
   }
-  f.k = f.response[problem.iref] / problem.dgain[problem.iref];
+  const Drift drift = drift_of(f.response, problem.dgain, problem.sd, problem.ntrait, problem.iref);
+  f.k = drift.k;
+  f.drift = drift.drift;
   for (int32_t t = 0; t < problem.ntrait; ++t) {
-    f.drift[t] = (f.response[t] - f.k * problem.dgain[t]) / problem.sd[t];
     if (t != problem.iref && problem.rules[t].uses_run_limit()) {
       f.max_drift = std::max(f.max_drift, std::fabs(f.drift[t]));
     }

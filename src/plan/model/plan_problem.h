@@ -72,9 +72,7 @@ struct PlanProblem {
   double least_k() const;
 };
 
-// The population standard deviation of each trait's EBVs over every candidate (two passes:
-// the mean, then the squared deviations, in column order), 1 where it is 0. EBVs so large
-// that their squares overflow give a spread that is not finite.
+// sd(i) of the problem's candidates in column order: drift_units (drift/drift.h).
 std::array<double, kMaxTraits> trait_spreads(const PlanProblem& problem);
 
 }  // namespace dgsel

@@ -1,6 +1,7 @@
 #include "plan/output/plan_labels.h"
 
 #include "explain/text/labels.h"
+#include "explain/text/number_text.h"
 #include "planfile/plan_file.h"
 
 namespace dgsel {
@@ -23,6 +24,11 @@ std::string id_list(const std::vector<int32_t>& ids) {
     text += std::to_string(id);
   }
   return text;
+}
+
+std::string default_plan_rule() {
+  return "既定の計画: k が最大の k の " + fixed_text(100.0 * kDefaultGainKept, 0) +
+         "% 以上の計画のうち, 偏りの限度が最も厳しいもの.";
 }
 
 std::string status_word(const PlanSearch& search) {

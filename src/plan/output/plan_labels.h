@@ -24,6 +24,9 @@ std::string_view group_key(int32_t lptype, int32_t group);
 // Identification numbers as a list: "1101, 1104", or "なし" for none.
 std::string id_list(const std::vector<int32_t>& ids);
 
+// How the frontier's default plan is picked, as a sentence (kDefaultGainKept as a percentage).
+std::string default_plan_rule();
+
 // A search's outcome in Japanese: "最適", "時間切れ", "計画なし", "見つからず", "失敗".
 std::string status_word(const PlanSearch& search);
 

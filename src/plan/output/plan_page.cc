@@ -261,9 +261,7 @@ std::string render_plan_page(const PlanResult& r, const PlanProblem& p) {
   if (r.frontier_run() && !r.frontier.points.empty()) {
     append_element(out, "h2", "フロンティア");
     frontier_table(r, out);
-    append_element(out, "p",
-                   "既定の計画: k が最大の k の 95% 以上の計画のうち, 偏りの限度が最も厳しいもの.",
-                   "note");
+    append_element(out, "p", default_plan_rule(), "note");
   }
   if (r.outcome == PlanOutcome::kPlan || !r.frontier.points.empty()) {
     append_figure(

@@ -1,6 +1,7 @@
 #include "plan/output/summary.h"
 
 #include <cmath>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -129,8 +130,7 @@ void frontier_table(const PlanResult& r, std::string& out) {
     row({"LP解", figure5(r.lp_k), percent(1.0), drift_text(0.0), "-", "-", "dgsel"});
   }
   out += render_columns(columns);
-  line(out, "既定の計画: k が最大の k の " + fixed_text(100.0 * kDefaultGainKept, 0) + "%" +
-                " 以上の計画のうち, 偏りの限度が最も厳しいもの.");
+  line(out, default_plan_rule());
 }
 
 // The rule a trait's response keeps, as a few words.
@@ -180,17 +180,35 @@ void trait_table(const PlanResult& r, const PlanProblem& p, std::string& out) {
        "希望改良量.");
 }
 
+// The first kSummaryListedAnimals of `ids`, then how many more there are (`cut` set).
+std::string listed_ids(std::vector<int32_t> ids, bool& cut) {
+  if (ids.size() <= kSummaryListedAnimals) return id_list(ids);
+  const size_t more = ids.size() - kSummaryListedAnimals;
+  ids.resize(kSummaryListedAnimals);
+  cut = true;
+  return id_list(ids) + " ほか" + std::to_string(more) + "頭";
+}
+
 // The chosen animals, and what the plan exchanges against dgsel's marks.
 void animal_lines(const PlanResult& r, const PlanProblem& p, std::string& out) {
   const Choice& plan = r.plan.choice;
   const Choice none(plan.size(), 0);
-  line(out, "選ぶ個体: " +
-                per_group(p, [&](int g) { return id_list(ids_only_in(r, p, plan, none, g)); }));
-  if (!r.has_dgsel_selection()) return;
-  line(out, "S印から外す: " +
-                per_group(p, [&](int g) { return id_list(ids_only_in(r, p, r.marked, plan, g)); }));
-  line(out, "S印に加える: " +
-                per_group(p, [&](int g) { return id_list(ids_only_in(r, p, plan, r.marked, g)); }));
+  bool cut = false;
+  auto list = [&](std::string_view title, const Choice& in, const Choice& not_in) {
+    line(out, std::string(title) + per_group(p, [&](int g) {
+                return listed_ids(ids_only_in(r, p, in, not_in, g), cut);
+              }));
+  };
+  list("選ぶ個体: ", plan, none);
+  if (r.has_dgsel_selection()) {
+    list("S印から外す: ", r.marked, plan);
+    list("S印に加える: ", plan, r.marked);
+  }
+  if (cut) {
+    line(out, "一覧は1群" + std::to_string(kSummaryListedAnimals) +
+                  "頭まで。すべての個体は --csv の CSV (選ぶ個体) と --json の JSON "
+                  "(選ぶ個体と S印の個体) にあります。");
+  }
 }
 
 // What dgsel's own selection of the file came to, when it has no marks to compare with.
