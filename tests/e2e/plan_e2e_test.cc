@@ -54,7 +54,7 @@ TEST(Plan, HelpNamesTheExitStatuses) {
   const RunOutcome help = run_plan_program(dir.path(), {"--help"});
   EXPECT_EQ(help.exit_status, 0);
   for (const char* text : {"--max-drift", "--plan", "--json", "Exit status: 0", "3 no plan",
-                           "5 the data file", "7 the time"}) {
+                           "5 the data file", "9 the time"}) {
     EXPECT_NE(help.out.find(text), std::string::npos) << text;
   }
   const RunOutcome version = run_plan_program(dir.path(), {"--version"});

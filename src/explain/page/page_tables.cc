@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "explain/figures/share_bound.h"
 #include "explain/figures/trait_spread.h"
 #include "explain/page/html.h"
 #include "explain/page/table_markup.h"
@@ -230,11 +231,10 @@ void append_fractional_table(std::string& out, const RunTables& tables, const Ex
              {"群", "順位", "個体番号", "寄与割合", "S印", "選抜指数"});
   int32_t shown = 0;
   for (int g = 0; g < p.groups(); ++g) {
-    const double upper = 1.0 / p.nsel[g];
     const std::vector<double>& index = e.index.value[g];
     for (int32_t i = 0; i < p.ncand[g]; ++i) {
       const double share = tables.lp.lpval[g][i];
-      if (!(share > 0.0 && share < upper)) continue;
+      if (!is_fractional(share, p.nsel[g])) continue;
       ++shown;
       const bool has_index = e.index.found && static_cast<size_t>(i) < index.size();
       append_row(out, group_name(p.lptype, g),

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "explain/console/summary.h"
+#include "explain/csv/csv.h"
 #include "explain/figures/trait_spread.h"
 #include "explain/page/animal_list.h"
 #include "explain/test_run.h"
@@ -479,6 +481,62 @@ TEST(Page, FractionalSharesAreListed) {
     EXPECT_NE(at, std::string::npos) << id;
   }
   EXPECT_NE(rows.find("<td class=\"n\">0.29937</td><td>S</td>"), std::string::npos);
+}
+
+// Shares that tie at a bound but for the solver's rounding (0.0999999999999996, 2.7e-16) are
+// at it, on the page's list of fractional shares as in the group table, the summary and the
+// CSV: the outputs count the same candidates as fractional, none here.
+TEST(Page, EveryOutputCountsTheSameFractionalShares) {
+  const ExplainedRun run = testing::explain_generated(0, 2, {200, 300}, {10, 30}, 30, 0);
+  ASSERT_EQ(run.explanation.outcome, SolveOutcome::kOptimal);
+  const auto& groups = run.explanation.groups;
+  EXPECT_EQ(groups[0].fractional + groups[1].fractional, 0);
+  const std::string page = render_page(*run.tables, run.explanation, kRun);
+  const size_t table = page.find("<caption>中間の寄与割合を持つ個体</caption>");
+  ASSERT_NE(table, std::string::npos);
+  const std::string rows = page.substr(table, page.find("</table>", table) - table);
+  EXPECT_EQ(count_of(rows, "<tr><th scope=\"row\">なし</th>"), 1u) << rows;
+  EXPECT_NE(render_summary(run.explanation).find("雄 上限 10頭, 中間 0頭 / 雌 上限 30頭, 中間 0頭"),
+            std::string::npos);
+  const std::string csv = render_csv(*run.tables, run.explanation);
+  EXPECT_EQ(csv.rfind("group,rank,id,share,fractional,", 0), 0u);
+  for (size_t line = csv.find('\n'); line + 1 < csv.size(); line = csv.find('\n', line + 1)) {
+    // group,rank,id,share,fractional: the fifth field.
+    size_t field = line + 1;
+    for (int k = 0; k < 4; ++k) field = csv.find(',', field) + 1;
+    EXPECT_EQ(csv[field], '0') << csv.substr(line + 1, 60);
+  }
+}
+
+// A proportionality row whose coefficients are all 0 (a trait without variation and without
+// a desired gain, or one whose EBVs keep the desired ratio to the reference trait's in every
+// candidate) has nothing to measure its sum against: it holds, with the sum and the residual 0,
+// and no NaN on the page or in the summary.
+TEST(Page, ProportionalityRowWithoutCoefficientsHolds) {
+  const struct {
+    const char* name;
+    const char* data;
+  } cases[] = {
+      {"no variation, one group", "1\n2\n1 0\n5 2\n1 3 0\n2 4 0\n3 1 0\n4 0 0\n5 1 0\n"},
+      {"no variation, two groups",
+       "0\n2\n1 0\n3 4 1 2\n1 3 0\n2 2.5 0\n3 1 0\n11 4 0\n12 3 0\n13 2 0\n14 1 0\n"},
+      {"the desired ratio in every candidate",
+       "1\n2\n2 1\n5 2\n1 4 2\n2 2 1\n3 6 3\n4 0 0\n5 -2 -1\n"},
+  };
+  for (const auto& c : cases) {
+    const ExplainedRun run = testing::explain_text(c.data);
+    ASSERT_EQ(run.explanation.outcome, SolveOutcome::kOptimal) << c.name;
+    const SolutionCheck& check = run.explanation.validity.check;
+    const int32_t row = run.explanation.group_count();  // trait 2's
+    ASSERT_EQ(check.row_measure(row), 0.0) << c.name;
+    const std::string page = render_page(*run.tables, run.explanation, kRun);
+    EXPECT_NE(page.find("<th scope=\"row\">比例 (形質2)</th><td class=\"n\">0</td>"
+                        "<td class=\"n\">0</td><td>成立</td>"),
+              std::string::npos)
+        << c.name;
+    EXPECT_EQ(page.find("NaN"), std::string::npos) << c.name;
+    EXPECT_EQ(render_summary(run.explanation).find("NaN"), std::string::npos) << c.name;
+  }
 }
 
 TEST(Page, InfeasibleRunShowsTheReachAndWhatToTry) {
