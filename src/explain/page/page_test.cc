@@ -496,7 +496,7 @@ TEST(Page, EveryOutputCountsTheSameFractionalShares) {
   ASSERT_NE(table, std::string::npos);
   const std::string rows = page.substr(table, page.find("</table>", table) - table);
   EXPECT_EQ(count_of(rows, "<tr><th scope=\"row\">なし</th>"), 1u) << rows;
-  EXPECT_NE(render_summary(run.explanation).find("雄 上限 10頭, 中間 0頭 / 雌 上限 30頭, 中間 0頭"),
+  EXPECT_NE(render_summary(run.explanation).find("雄 上限10頭、中間0頭 / 雌 上限30頭、中間0頭"),
             std::string::npos);
   const std::string csv = render_csv(*run.tables, run.explanation);
   EXPECT_EQ(csv.rfind("group,rank,id,share,fractional,", 0), 0u);
