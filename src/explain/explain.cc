@@ -1,5 +1,6 @@
 #include "explain/explain.h"
 
+#include <array>
 #include <chrono>
 #include <sstream>
 #include <string>
@@ -8,8 +9,10 @@
 #include "driver/selection.h"
 #include "explain/console/summary.h"
 #include "explain/csv/csv.h"
+#include "explain/exit_status.h"
 #include "explain/explained_run.h"
 #include "explain/figures/explanation.h"
+#include "explain/outputs/output_rule.h"
 #include "explain/page/page.h"
 #include "explain/page/page_frame.h"
 #include "explain/plan_names.h"
@@ -29,8 +32,36 @@ MaybeFatal print(Console& console, std::string_view text) {
   return flush_console(console);
 }
 
+// Why the file of an output asked for is not written, after an outcome that ends the run
+// before anything is explained.
+std::string_view why_nothing_written(OutcomeKind kind) {
+  return kind == OutcomeKind::kOverflow ? "the values are too large"
+                                        : "the data file fails a check";
+}
+
+// Why dgsel's report is not written: dgsel writes it only for optimal shares.
+std::string_view why_no_report(OutcomeKind kind) {
+  switch (kind) {
+    case OutcomeKind::kInfeasible:
+      return "there are no feasible shares, and dgsel writes no report without them";
+    case OutcomeKind::kIterationLimit:
+      return "the solve stopped at its iteration limit, and dgsel writes no report then";
+    default:
+      break;
+  }
+  return "the shares failed their check, and dgsel writes no report then";
+}
+
+// The files the options ask for, in the order they are written.
+std::array<NamedFile, 3> outputs_of(const ExplainOptions& options) {
+  return {{{"--csv", options.csv_file},
+           {"--html", options.html_file},
+           {"--report", options.report_file}}};
+}
+
 // Explains the data file as the options ask; returns the outcome of the run's first step that
-// did not end with kDone, or of the solve.
+// did not end with kDone, or of the solve. A file asked for and not written is named on
+// standard error, with why.
 Outcome explain(const ExplainOptions& options, const PlanNames& names, Console& console,
                 Diagnostics& diag) {
   const auto start = Clock::now();
@@ -41,6 +72,10 @@ Outcome explain(const ExplainOptions& options, const PlanNames& names, Console& 
   if (outcome.kind == OutcomeKind::kDataCheck || outcome.kind == OutcomeKind::kOverflow) {
     if (MaybeFatal not_shown = print(console, sjis_for_console(dgsel_console_text(outcome)))) {
       return fatal_outcome(std::move(*not_shown));
+    }
+    for (const NamedFile& output : outputs_of(options)) {
+      if (output.name.empty()) continue;
+      say_not_written("dgsel-explain", output.name, why_nothing_written(outcome.kind), *diag.err);
     }
     return outcome;
   }
@@ -59,10 +94,40 @@ Outcome explain(const ExplainOptions& options, const PlanNames& names, Console& 
   if (!stop && !options.html_file.empty()) {
     stop = write_report_file(options.html_file, render_page(tables, explanation, page_run), diag);
   }
-  if (!stop && !options.report_file.empty() && outcome.ok()) {
-    stop = write_report_file(options.report_file, render_report(report_input(*run.tables)), diag);
+  if (!stop && !options.report_file.empty()) {
+    if (outcome.ok()) {
+      stop = write_report_file(options.report_file, render_report(report_input(*run.tables)), diag);
+    } else {
+      say_not_written("dgsel-explain", options.report_file, why_no_report(outcome.kind), *diag.err);
+    }
   }
   return stop ? fatal_outcome(std::move(*stop)) : outcome;
+}
+
+// The exit status of a run that ended with `outcome`.
+int exit_status_of(const Outcome& outcome, const Diagnostics& diag) {
+  int status = kExitFatal;
+  switch (outcome.kind) {
+    case OutcomeKind::kDone:
+      status = kExitSuccess;
+      break;
+    case OutcomeKind::kDataCheck:
+      status = kExitDataFile;
+      break;
+    case OutcomeKind::kInfeasible:
+      status = kExitNoSolution;
+      break;
+    case OutcomeKind::kIterationLimit:
+      status = kExitGaveUp;
+      break;
+    case OutcomeKind::kOverflow:
+    case OutcomeKind::kBrokenSolution:
+      status = kExitFailedCheck;
+      break;
+    case OutcomeKind::kFatal:
+      break;
+  }
+  return exit_status_with(status, diag);
 }
 
 }  // namespace
@@ -72,18 +137,20 @@ int run_explain(const ExplainOptions& options, const PlanNames& names, std::ostr
   Diagnostics diag(err);
   std::istringstream no_input;
   Console console{no_input, out, &diag};
-  (void)with_memory(diag, "the explanation", [&] { explain(options, names, console, diag); });
+  Outcome outcome = fatal_outcome(Fatal{});
+  (void)with_memory(diag, "the explanation",
+                    [&] { outcome = explain(options, names, console, diag); });
   finish_diagnostics(diag);
-  return diag.exit_status;
+  return exit_status_of(outcome, diag);
 }
 
 int explain_main(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   ExplainOptions options;
   switch (parse_options(argc, argv, options, out, err)) {
     case Request::kFinished:
-      return 0;
+      return kExitSuccess;
     case Request::kUsageError:
-      return 2;
+      return kExitUsage;
     case Request::kRun:
       break;
   }

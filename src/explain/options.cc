@@ -17,6 +17,14 @@ constexpr const char* kDescription =
     "ask for instead. It reads and solves the data file exactly as dgsel does and changes\n"
     "nothing that dgsel prints or writes.";
 
+constexpr const char* kFooter =
+    "Exit status: 0 optimal shares; 2 the command line is wrong, or an output is refused;\n"
+    "3 no feasible shares; 4 optimal shares, with warnings on reading the data file; 5 the\n"
+    "data file fails one of dgsel's checks; 6 the solve stopped at its iteration limit; 7 a\n"
+    "failed check (values too large for the LP, or shares that break it); 8 optimal shares,\n"
+    "with errors on reading the data file (numbers replaced); 16 a file cannot be read or\n"
+    "written, or memory ran out.";
+
 constexpr std::string_view kSeeHelp = " (see dgsel-explain --help)\n";
 
 // Refuses the empty name, which names no file: an output of that name would be written
@@ -34,6 +42,7 @@ CLI::Validator some_name() {
 Request parse_options(int argc, const char* const* argv, ExplainOptions& options, std::ostream& out,
                       std::ostream& err) {
   CLI::App app(kDescription, "dgsel-explain");
+  app.footer(kFooter);
   // The same options on every platform: on Windows a name like /data/x.txt is a file, not an
   // option written the Windows way.
   app.allow_windows_style_options(false);

@@ -22,10 +22,12 @@ constexpr const char* kDescription =
 
 constexpr const char* kFooter =
     "Exit status: 0 a plan was found (proven optimal or not: its gap is in every output);\n"
-    "2 the command line or the plan file is wrong; 3 no plan meets the limit and the plan file\n"
-    "(the summary names the smallest limit at which one exists); 5 the data file fails one of\n"
-    "dgsel's checks; 6 a solver gave up or returned a plan that breaks the rules; 7 the time\n"
-    "ran out before any plan was found; 16 a file cannot be read or written, or memory ran out.";
+    "2 the command line or the plan file is wrong, or an output is refused; 3 no plan meets\n"
+    "the limit and the plan file (the summary names the smallest limit at which one exists);\n"
+    "4 a plan, with warnings on reading the data file; 5 the data file fails one of dgsel's\n"
+    "checks; 6 a solver gave up; 7 the EBVs are too large to compute with; 8 a plan, with\n"
+    "errors on reading the data file (numbers replaced); 9 the time ran out before any plan\n"
+    "was found; 16 a file cannot be read or written, or memory ran out.";
 
 // A number that is finite and at least `low` (above it, when `strict`).
 CLI::Validator at_least(double low, bool strict) {

@@ -8,15 +8,6 @@
 
 namespace dgsel {
 
-// The exit statuses, as --help, the manual page and the guide list them.
-inline constexpr int kExitPlan = 0;        // a plan was found, proven optimal or not
-inline constexpr int kExitUsage = 2;       // the command line or the plan file is wrong
-inline constexpr int kExitNoPlan = 3;      // proven: no plan meets the limit and the plan file
-inline constexpr int kExitDataFile = 5;    // the data file fails a check of dgsel's
-inline constexpr int kExitSolver = 6;      // a solver gave up, or its answer broke the rules
-inline constexpr int kExitTimeNoPlan = 7;  // the time ran out before any plan was found
-inline constexpr int kExitFatal = 16;      // a file cannot be read or written, no memory
-
 struct PlanOptions {
   std::string data_file;
   std::string plan_file;            // empty: none

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "explain/exit_status.h"
 #include "explain/outputs/output_rule.h"
 #include "explain/page/page_frame.h"
 #include "explain/text/encoding.h"
@@ -81,15 +82,15 @@ PlanOutcome outcome_of(PlanSearchStatus::Value status) {
 int exit_status_of(PlanOutcome outcome) {
   switch (outcome) {
     case PlanOutcome::kPlan:
-      return kExitPlan;
+      return kExitSuccess;
     case PlanOutcome::kNoPlan:
-      return kExitNoPlan;
+      return kExitNoSolution;
     case PlanOutcome::kNotFound:
       return kExitTimeNoPlan;
     case PlanOutcome::kFailed:
       break;
   }
-  return kExitSolver;
+  return kExitGaveUp;
 }
 
 // Searches as the options ask: one limit, or the frontier.
@@ -105,7 +106,7 @@ void search(const PlanOptions& options, const PlanProblem& problem, PlanResult& 
   if (options.max_drift) {
     RelaxationSolver relaxations;
     result.limit = *options.max_drift;
-    progress.step("限度 " + fixed_text(result.limit, 4));
+    progress.step("限度" + fixed_text(result.limit, 4));
     result.plan = search_plan(problem, PlanGoal::kMostGain, result.limit, starts, search_options,
                               deadline, relaxations);
     result.outcome = outcome_of(result.plan.status);
@@ -203,9 +204,9 @@ int plan(const PlanOptions& options, Console& console, Diagnostics& diag) {
   for (int32_t t = 0; t < problem.ntrait; ++t) {
     if (!std::isfinite(problem.sd[t])) {
       print(console,
-            "形質" + std::to_string(t + 1) + "の EBV が大きすぎて, 標準偏差を計算できません.\n");
+            "形質" + std::to_string(t + 1) + "の EBV が大きすぎて、標準偏差を計算できません。\n");
       nothing_written(options, "the EBVs are too large", diag);
-      return kExitDataFile;
+      return kExitFailedCheck;
     }
   }
 
@@ -216,7 +217,7 @@ int plan(const PlanOptions& options, Console& console, Diagnostics& diag) {
     // A data check of dgsel's: its message alone.
     print(console, dgsel_message(solved));
     nothing_written(options, "the values are too large", diag);
-    return kExitDataFile;
+    return kExitFailedCheck;
   }
   if (result.has_dgsel_selection()) {
     result.marked = run.marked;
@@ -231,7 +232,9 @@ int plan(const PlanOptions& options, Console& console, Diagnostics& diag) {
 
   search(options, problem, result, *diag.err);
   result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  const int status = exit_status_of(result.outcome);
+  // The status the run ends with, warnings and errors of the reading counted, as the JSON
+  // gives it.
+  const int status = exit_status_with(exit_status_of(result.outcome), diag);
   print(console, render_plan_summary(result, problem));
   write_outputs(options, result, problem, status, diag);
   return status;
@@ -251,16 +254,15 @@ int run_plan(const PlanOptions& options, std::ostream& out, std::ostream& err) {
     }
   });
   finish_diagnostics(diag);
-  // Warnings and errors of the data file's numbers are on standard error; the status says
-  // what became of the plan, unless a fatal diagnostic ended the run.
-  return diag.exit_status >= kFatal ? kExitFatal : status;
+  // A fatal diagnostic ends the run whatever became of the plan.
+  return exit_status_with(status, diag);
 }
 
 int plan_main(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   PlanOptions options;
   switch (parse_plan_options(argc, argv, options, out, err)) {
     case PlanRequest::kFinished:
-      return kExitPlan;
+      return kExitSuccess;
     case PlanRequest::kUsageError:
       return kExitUsage;
     case PlanRequest::kRun:

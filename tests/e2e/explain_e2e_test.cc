@@ -105,12 +105,12 @@ TEST(Explain, HelpAndVersion) {
 }
 
 // The data file is read and checked as dgsel reads it: a failed check prints dgsel's
-// message, as this console shows it, and exits with 0.
+// message, as this console shows it, and exits with 5.
 TEST(Explain, DataChecksPrintDgselsMessage) {
   ScratchDir dir;
   write_file(dir / "data.txt", "1\n1\n1\n");
   const RunOutcome r = run_explain(dir.path(), {"data.txt"});
-  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(r.exit_status, 5) << r.err;
   const std::string message = " 形質数は２以上必要です.";
   EXPECT_EQ(r.out, (windows_program() ? sjis(message) : message) + std::string(console_eol()));
   EXPECT_EQ(r.err, "");
@@ -195,8 +195,9 @@ std::vector<Listed> csv_candidates(const std::string& csv, bool* index_found = n
   EXPECT_EQ(lines.back(), "");  // the last line ended too
   for (size_t k = 1; k + 1 < lines.size(); ++k) {
     const std::vector<std::string> f = split(lines[k], ',');
-    EXPECT_GE(f.size(), 8u) << lines[k];
-    if (f.size() < 8) continue;
+    // group, rank, id, share, fractional, selected, index, then the EBVs.
+    EXPECT_GE(f.size(), 9u) << lines[k];
+    if (f.size() < 9) continue;
     Listed c;
     c.group = static_cast<int>(number(f[0]));
     c.rank = static_cast<int>(number(f[1]));
@@ -204,9 +205,10 @@ std::vector<Listed> csv_candidates(const std::string& csv, bool* index_found = n
     c.share_text = f[3];
     if (!f[3].empty()) c.share = number(f[3]);
     EXPECT_TRUE(f[4] == "0" || f[4] == "1") << lines[k];
-    c.selected = f[4] == "1";
-    if (index_found != nullptr) *index_found = !f[5].empty();
-    for (size_t t = 6; t < f.size(); ++t) c.ebv.push_back(number(f[t]));
+    EXPECT_TRUE(f[5] == "0" || f[5] == "1") << lines[k];
+    c.selected = f[5] == "1";
+    if (index_found != nullptr) *index_found = !f[6].empty();
+    for (size_t t = 7; t < f.size(); ++t) c.ebv.push_back(number(f[t]));
     listed.push_back(c);
   }
   return listed;
@@ -316,7 +318,7 @@ TEST(Explain, CsvOfAnUnsolvedRunKeepsTheFileOrder) {
   const std::string data = "1\n2\n1 0\n5 2\n15 1 1\n12 2 2\n13 3 1\n11 4 2\n14 5 1\n";
   write_file(dir / "data.txt", data);
   const RunOutcome r = run_explain(dir.path(), {"data.txt", "--csv", "c.csv", "--html", "p.html"});
-  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(r.exit_status, 3) << r.err;
   const std::vector<Listed> csv = csv_candidates(read_file(dir / "c.csv"));
   const int64_t ids[] = {15, 12, 13, 11, 14};
   ASSERT_EQ(csv.size(), 5u);
@@ -445,8 +447,9 @@ TEST(Explain, SummaryInTheConsolesEncoding) {
         std::string("infeasible.txt")}) {
     const RunOutcome linux_run = run_linux_explain(dir.path(), {data});
     const RunOutcome tested = run_explain(dir.path(), {data});
-    EXPECT_EQ(linux_run.exit_status, 0) << data << ": " << linux_run.err;
-    EXPECT_EQ(tested.exit_status, 0) << data << ": " << tested.err;
+    const int status = data == "infeasible.txt" ? 3 : 0;
+    EXPECT_EQ(linux_run.exit_status, status) << data << ": " << linux_run.err;
+    EXPECT_EQ(tested.exit_status, status) << data << ": " << tested.err;
     EXPECT_TRUE(is_utf8(linux_run.out)) << data;
     const std::string expected = windows_program() ? sjis(with_crlf(linux_run.out)) : linux_run.out;
     EXPECT_EQ(digits_masked(tested.out), digits_masked(expected)) << data;

@@ -54,7 +54,7 @@ TEST(Plan, HelpNamesTheExitStatuses) {
   const RunOutcome help = run_plan_program(dir.path(), {"--help"});
   EXPECT_EQ(help.exit_status, 0);
   for (const char* text : {"--max-drift", "--plan", "--json", "Exit status: 0", "3 no plan",
-                           "5 the data file", "7 the time"}) {
+                           "5 the data file", "9 the time"}) {
     EXPECT_NE(help.out.find(text), std::string::npos) << text;
   }
   const RunOutcome version = run_plan_program(dir.path(), {"--version"});
@@ -340,7 +340,7 @@ TEST(Plan, SameCsvAndSummaryAsTheLinuxBuild) {
     ASSERT_EQ(t.exit_status, l.exit_status) << c.data << ": " << t.err;
     EXPECT_EQ(read_file(dir / "tested.csv"), read_file(dir / "linux.csv")) << c.data;
     // The data file's name is the same bytes in both (ASCII).
-    const std::string label = " 計算時間 ";
+    const std::string label = " 計算時間";
     const std::string expected = without_time(l.out, label, "秒");
     if (windows_program()) {
       EXPECT_EQ(without_time(t.out, sjis(label), sjis("秒")), sjis(with_crlf(expected))) << c.data;

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "explain/figures/candidates.h"
+#include "explain/figures/share_bound.h"
 #include "explain/text/number_text.h"
 
 namespace dgsel {
@@ -20,7 +21,7 @@ void append_integer(std::string& out, int64_t value) {
 std::string render_csv(const RunTables& tables, const Explanation& explanation) {
   const RunParams& p = tables.params;
   const CandidateTable& c = tables.candidates;
-  std::string out = "group,rank,id,share,selected,index";
+  std::string out = "group,rank,id,share,fractional,selected,index";
   for (int32_t t = 1; t <= p.ntrait; ++t) {
     out += ",ebv";
     append_integer(out, t);
@@ -40,6 +41,7 @@ std::string render_csv(const RunTables& tables, const Explanation& explanation) 
       append_integer(out, c.idno[g][i]);
       out += ',';
       if (chosen) append_shortest_text(out, tables.lp.lpval[g][i]);
+      out += chosen && is_fractional(tables.lp.lpval[g][i], p.nsel[g]) ? ",1" : ",0";
       out += chosen && i < p.nsel[g] ? ",1," : ",0,";
       if (explanation.index.found) append_shortest_text(out, explanation.index.value[g][i]);
       const double* ebv = candidate_ebv(tables, chosen, g, i);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "driver/selection.h"
+#include "explain/figures/share_bound.h"
 #include "explain/test_run.h"
 #include "run_tables.h"
 
@@ -53,23 +54,24 @@ TEST(Csv, OneLinePerCandidateInListOrderReadingBackTheSameDoubles) {
   Explanation explanation;
   const auto rows = fields_of(render_csv(*tables, explanation));
   ASSERT_EQ(rows.size(), 1u + 3 + 4);
-  EXPECT_EQ(rows[0], (std::vector<std::string>{"group", "rank", "id", "share", "selected", "index",
-                                               "ebv1", "ebv2"}));
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"group", "rank", "id", "share", "fractional",
+                                               "selected", "index", "ebv1", "ebv2"}));
   const RunParams& p = tables->params;
   size_t row = 1;
   for (int g = 0; g < 2; ++g) {
     for (int32_t i = 0; i < p.ncand[g]; ++i, ++row) {
       const auto& f = rows[row];
-      ASSERT_EQ(f.size(), 8u) << row;
+      ASSERT_EQ(f.size(), 9u) << row;
       EXPECT_EQ(f[0], std::to_string(g + 1));
       EXPECT_EQ(f[1], std::to_string(i + 1));
       EXPECT_EQ(f[2], std::to_string(tables->candidates.idno[g][i]));
       EXPECT_EQ(read_double(f[3]), tables->lp.lpval[g][i]) << row;
-      EXPECT_EQ(f[4], i < p.nsel[g] ? "1" : "0");
-      EXPECT_EQ(f[5], "");  // no index without duals
+      EXPECT_EQ(f[4], is_fractional(tables->lp.lpval[g][i], p.nsel[g]) ? "1" : "0") << row;
+      EXPECT_EQ(f[5], i < p.nsel[g] ? "1" : "0");
+      EXPECT_EQ(f[6], "");  // no index without duals
       const double* ebv = &tables->candidates.ebv[tables->candidates.ebvrow[g][i] * kMaxTraits];
-      EXPECT_EQ(read_double(f[6]), ebv[0]);
-      EXPECT_EQ(read_double(f[7]), ebv[1]);
+      EXPECT_EQ(read_double(f[7]), ebv[0]);
+      EXPECT_EQ(read_double(f[8]), ebv[1]);
     }
   }
 }
@@ -84,9 +86,9 @@ TEST(Csv, UnsolvedRunKeepsTheDataFileOrder) {
   explanation.outcome = SolveOutcome::kInfeasible;
   const auto rows = fields_of(render_csv(*tables, explanation));
   const std::vector<std::vector<std::string>> expected = {
-      {"1", "1", "7", "", "0", "", "1", "1"}, {"1", "2", "5", "", "0", "", "2", "1"},
-      {"2", "1", "9", "", "0", "", "3", "1"}, {"2", "2", "8", "", "0", "", "4", "1"},
-      {"2", "3", "6", "", "0", "", "5", "1"},
+      {"1", "1", "7", "", "0", "0", "", "1", "1"}, {"1", "2", "5", "", "0", "0", "", "2", "1"},
+      {"2", "1", "9", "", "0", "0", "", "3", "1"}, {"2", "2", "8", "", "0", "0", "", "4", "1"},
+      {"2", "3", "6", "", "0", "0", "", "5", "1"},
   };
   ASSERT_EQ(rows.size(), 1 + expected.size());
   for (size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(rows[k + 1], expected[k]) << k;
@@ -111,12 +113,12 @@ TEST(Csv, AwkwardDoublesReadBackTheSame) {
   ASSERT_EQ(rows.size(), 5u);
   for (int32_t i = 0; i < 4; ++i) {
     const auto& f = rows[i + 1];
-    ASSERT_EQ(f.size(), 8u);
+    ASSERT_EQ(f.size(), 9u);
     const auto same_bits = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
     EXPECT_TRUE(same_bits(read_double(f[3]), awkward[i])) << f[3];
-    EXPECT_TRUE(same_bits(read_double(f[5]), awkward[7 - i])) << f[5];
-    EXPECT_TRUE(same_bits(read_double(f[6]), awkward[(i + 2) % 8])) << f[6];
-    EXPECT_TRUE(same_bits(read_double(f[7]), awkward[(i + 5) % 8])) << f[7];
+    EXPECT_TRUE(same_bits(read_double(f[6]), awkward[7 - i])) << f[6];
+    EXPECT_TRUE(same_bits(read_double(f[7]), awkward[(i + 2) % 8])) << f[7];
+    EXPECT_TRUE(same_bits(read_double(f[8]), awkward[(i + 5) % 8])) << f[8];
   }
 }
 
@@ -150,7 +152,7 @@ TEST(Csv, HigherIndexMeansSelected) {
         double least_marked = HUGE_VAL;
         double most_unmarked = -HUGE_VAL;
         for (int32_t i = 0; i < p.ncand[g]; ++i, ++row) {
-          const double value = read_double(rows[row][5]);
+          const double value = read_double(rows[row][6]);
           const double share = run.tables->lp.lpval[g][i];
           const double beyond = value - index.threshold[g];
           if (i < p.nsel[g]) {

@@ -55,10 +55,8 @@ struct TraitFigures {
 struct GroupFigures {
   int32_t ncand = 0;
   int32_t nsel = 0;
-  // Shares between 0 and the group's upper share 1 / nsel, and shares at the upper share. A
-  // share within kShareRounding x the upper share of a bound is at that bound: a basic
-  // variable left on a bound may carry the rounding of the solver's updates (1e-16 for 0).
-  static constexpr double kShareRounding = 1.0e-9;
+  // Shares between 0 and the group's upper share 1 / nsel, and shares at the upper share, as
+  // share_bound judges them.
   int32_t fractional = 0;
   int32_t at_upper = 0;
 };

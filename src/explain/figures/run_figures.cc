@@ -7,6 +7,7 @@
 
 #include "drift/drift.h"
 #include "explain/figures/candidates.h"
+#include "explain/figures/share_bound.h"
 #include "report/response.h"
 
 namespace dgsel {
@@ -72,15 +73,17 @@ void lp_responses(const RunTables& tables, const std::vector<double>& x, double*
 void count_shares(const RunTables& tables, Explanation& explanation) {
   const RunParams& p = tables.params;
   for (int g = 0; g < p.groups(); ++g) {
-    const double upper = 1.0 / p.nsel[g];
-    const double rounding = GroupFigures::kShareRounding * upper;
     GroupFigures& group = explanation.groups[g];
     for (int32_t i = 0; i < p.ncand[g]; ++i) {
-      const double share = tables.lp.lpval[g][i];
-      if (share >= upper - rounding) {
-        ++group.at_upper;
-      } else if (share > rounding) {
-        ++group.fractional;
+      switch (share_bound(tables.lp.lpval[g][i], p.nsel[g])) {
+        case ShareBound::kUpper:
+          ++group.at_upper;
+          break;
+        case ShareBound::kFractional:
+          ++group.fractional;
+          break;
+        case ShareBound::kZero:
+          break;
       }
     }
   }

@@ -38,7 +38,8 @@ void append_trait_table(std::string& out, const Explanation& explanation,
 void append_group_table(std::string& out, const Explanation& explanation,
                         const FigureScales& scales);
 
-// A solved run: the candidates whose shares lie strictly between 0 and the upper share.
+// A solved run: the candidates whose shares lie strictly between 0 and the upper share, as
+// is_fractional judges them (the group table's count).
 void append_fractional_table(std::string& out, const RunTables& tables,
                              const Explanation& explanation, const FigureScales& scales);
 
