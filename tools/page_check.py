@@ -162,7 +162,7 @@ def expected_charts(data_path, csv_path):
     lptype = int(lines[0][0])
     ntrait = int(lines[1][0])
     groups = 2 if lptype == 0 else 1
-    # The CSV may name traits in UTF-8 after a byte order mark; its index column by its name.
+    # UTF-8 with a byte order mark where the plan file's trait names head the EBVs.
     with open(csv_path, encoding="utf-8-sig") as csv:
         header = csv.readline().rstrip("\r\n").split(",")
         first = csv.readline().rstrip("\r\n").split(",")
