@@ -1,6 +1,5 @@
 #include "explain/explain.h"
 
-#include <array>
 #include <chrono>
 #include <sstream>
 #include <string>
@@ -52,13 +51,6 @@ std::string_view why_no_report(OutcomeKind kind) {
   return "the shares failed their check, and dgsel writes no report then";
 }
 
-// The files the options ask for, in the order they are written.
-std::array<NamedFile, 3> outputs_of(const ExplainOptions& options) {
-  return {{{"--csv", options.csv_file},
-           {"--html", options.html_file},
-           {"--report", options.report_file}}};
-}
-
 // Explains the data file as the options ask; returns the outcome of the run's first step that
 // did not end with kDone, or of the solve. A file asked for and not written is named on
 // standard error, with why.
@@ -73,7 +65,7 @@ Outcome explain(const ExplainOptions& options, const PlanNames& names, Console& 
     if (MaybeFatal not_shown = print(console, sjis_for_console(dgsel_console_text(outcome)))) {
       return fatal_outcome(std::move(*not_shown));
     }
-    for (const NamedFile& output : outputs_of(options)) {
+    for (const NamedFile& output : output_files(options)) {
       if (output.name.empty()) continue;
       say_not_written("dgsel-explain", output.name, why_nothing_written(outcome.kind), *diag.err);
     }

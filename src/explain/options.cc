@@ -39,6 +39,12 @@ CLI::Validator some_name() {
 
 }  // namespace
 
+std::vector<NamedFile> output_files(const ExplainOptions& options) {
+  return {{"--csv", options.csv_file},
+          {"--html", options.html_file},
+          {"--report", options.report_file}};
+}
+
 Request parse_options(int argc, const char* const* argv, ExplainOptions& options, std::ostream& out,
                       std::ostream& err) {
   CLI::App app(kDescription, "dgsel-explain");
@@ -76,12 +82,9 @@ Request parse_options(int argc, const char* const* argv, ExplainOptions& options
     err << "dgsel-explain: " << shown_name(e.what()) << kSeeHelp;
     return Request::kUsageError;
   }
-  const std::array<NamedFile, 3> outputs = {{{"--csv", options.csv_file},
-                                             {"--html", options.html_file},
-                                             {"--report", options.report_file}}};
   const std::array<NamedFile, 2> inputs = {
       {{"the data file", options.data_file}, {"the plan file", options.plan_file}}};
-  if (!outputs_allowed("dgsel-explain", outputs, inputs, options.force, err)) {
+  if (!outputs_allowed("dgsel-explain", output_files(options), inputs, options.force, err)) {
     return Request::kUsageError;
   }
   return Request::kRun;

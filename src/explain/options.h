@@ -4,6 +4,9 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
+
+#include "explain/outputs/output_rule.h"
 
 namespace dgsel {
 
@@ -15,6 +18,10 @@ struct ExplainOptions {
   std::string plan_file;    // dgsel-plan's plan file, for the traits' names and units; empty: none
   bool force = false;       // existing output files may be replaced
 };
+
+// The output files the options ask for (an empty name: not asked for), in the order they are
+// written.
+std::vector<NamedFile> output_files(const ExplainOptions& options);
 
 // What the command line asks for.
 enum class Request {
