@@ -35,9 +35,12 @@ for data in examples/*.txt "$out/traits20.txt"; do
   name=$(basename "$data" .txt)
   most_pages=4
   [[ $name == traits20 ]] && most_pages=100
-  # Status 4 and 8 are warnings and errors while reading: the page is written all the same.
+  # Status 3 is a run without feasible shares, 4 and 8 are warnings and errors while reading:
+  # the page is written all the same.
+  status=0
   "$build/dgsel-explain" "$data" --html "$out/$name.html" --csv "$out/$name.csv" >/dev/null ||
-    (($? == 4 || $? == 8))
+    status=$?
+  ((status == 0 || status == 3 || status == 4 || status == 8))
   python3 tools/page_check.py --data "$data" --csv "$out/$name.csv" --page "$out/$name.html" \
     --screenshot "$out/$name.png" --phone-screenshot "$out/$name-390.png" \
     --pdf "$out/$name.pdf" --most-pages "$most_pages"

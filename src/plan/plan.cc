@@ -106,7 +106,7 @@ void search(const PlanOptions& options, const PlanProblem& problem, PlanResult& 
   if (options.max_drift) {
     RelaxationSolver relaxations;
     result.limit = *options.max_drift;
-    progress.step("限度 " + fixed_text(result.limit, 4));
+    progress.step("限度" + fixed_text(result.limit, 4));
     result.plan = search_plan(problem, PlanGoal::kMostGain, result.limit, starts, search_options,
                               deadline, relaxations);
     result.outcome = outcome_of(result.plan.status);
@@ -204,7 +204,7 @@ int plan(const PlanOptions& options, Console& console, Diagnostics& diag) {
   for (int32_t t = 0; t < problem.ntrait; ++t) {
     if (!std::isfinite(problem.sd[t])) {
       print(console,
-            "形質" + std::to_string(t + 1) + "の EBV が大きすぎて, 標準偏差を計算できません.\n");
+            "形質" + std::to_string(t + 1) + "の EBV が大きすぎて、標準偏差を計算できません。\n");
       nothing_written(options, "the EBVs are too large", diag);
       return kExitFailedCheck;
     }

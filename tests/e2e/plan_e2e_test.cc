@@ -340,7 +340,7 @@ TEST(Plan, SameCsvAndSummaryAsTheLinuxBuild) {
     ASSERT_EQ(t.exit_status, l.exit_status) << c.data << ": " << t.err;
     EXPECT_EQ(read_file(dir / "tested.csv"), read_file(dir / "linux.csv")) << c.data;
     // The data file's name is the same bytes in both (ASCII).
-    const std::string label = " 計算時間 ";
+    const std::string label = " 計算時間";
     const std::string expected = without_time(l.out, label, "秒");
     if (windows_program()) {
       EXPECT_EQ(without_time(t.out, sjis(label), sjis("秒")), sjis(with_crlf(expected))) << c.data;

@@ -41,8 +41,8 @@ import tempfile
 PROMPT = "C:\\dgsel> "
 TYPED = "← 入力"
 TIME_STAMP = re.compile(r"^ 演算開始時刻  =  \d{4}年\d\d月\d\d日\d\d時\d\d分\d\d\.\d\d秒$")
-# The summary's own time, "計算時間 0.019秒": any number of seconds.
-SUMMARY_TIME = re.compile(r"計算時間 \d+\.\d+ ?秒")
+# The summary's own time, "計算時間0.019秒": any number of seconds.
+SUMMARY_TIME = re.compile(r"計算時間 ?\d+\.\d+ ?秒")
 
 failures = []
 

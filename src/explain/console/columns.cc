@@ -24,6 +24,18 @@ void pad_left(std::string& out, std::string_view text, int32_t width) {
   out += text;
 }
 
+// The lines of a header: one for a header without '\n'.
+std::vector<std::string> lines_of(const std::string& header) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end = header.find('\n'); end != std::string::npos; end = header.find('\n', start)) {
+    lines.push_back(header.substr(start, end - start));
+    start = end + 1;
+  }
+  lines.push_back(header.substr(start));
+  return lines;
+}
+
 }  // namespace
 
 int32_t display_width(std::string_view utf8) {
@@ -43,24 +55,37 @@ int32_t display_width(std::string_view utf8) {
 }
 
 std::string render_columns(const std::vector<TextColumn>& columns) {
+  std::vector<std::vector<std::string>> headers;
+  size_t header_lines = 0;
+  for (const TextColumn& column : columns) {
+    headers.push_back(lines_of(column.header));
+    header_lines = std::max(header_lines, headers.back().size());
+  }
   std::vector<int32_t> widths;
   size_t rows = 0;
-  for (const TextColumn& column : columns) {
-    int32_t width = display_width(column.header);
-    for (const std::string& cell : column.cells) width = std::max(width, display_width(cell));
+  for (size_t c = 0; c < columns.size(); ++c) {
+    int32_t width = 0;
+    for (const std::string& text : headers[c]) width = std::max(width, display_width(text));
+    for (const std::string& cell : columns[c].cells) width = std::max(width, display_width(cell));
     widths.push_back(width);
-    rows = std::max(rows, column.cells.size());
+    rows = std::max(rows, columns[c].cells.size());
   }
   std::string out;
-  for (size_t row = 0; row <= rows; ++row) {
+  for (size_t row = 0; row < header_lines + rows; ++row) {
     for (size_t c = 0; c < columns.size(); ++c) {
       out += c == 0 ? " " : kColumnGap;
       const std::vector<std::string>& cells = columns[c].cells;
-      const std::string_view text = row == 0              ? std::string_view(columns[c].header)
-                                    : row <= cells.size() ? std::string_view(cells[row - 1])
-                                                          : std::string_view();
+      const size_t blank_lines = header_lines - headers[c].size();
+      std::string_view text;
+      if (row < header_lines) {
+        if (row >= blank_lines) text = headers[c][row - blank_lines];
+      } else if (row - header_lines < cells.size()) {
+        text = cells[row - header_lines];
+      }
       pad_left(out, text, widths[c]);
     }
+    // A header line above the last ends where its last text does.
+    if (row + 1 < header_lines) out.erase(out.find_last_not_of(' ') + 1);
     out += '\n';
   }
   return out;

@@ -15,12 +15,13 @@ namespace dgsel {
 int32_t display_width(std::string_view utf8);
 
 struct TextColumn {
-  std::string header;
+  std::string header;              // '\n' between the lines of a header of more than one line
   std::vector<std::string> cells;  // one per row
 };
 
-// The header line and one line per row, every text right-aligned to the widest of its column,
-// each line starting with a blank, columns two blanks apart, lines ended by LF.
+// The header lines and one line per row, every text right-aligned to the widest of its column
+// (a header of fewer lines than another's at the bottom), each line starting with a blank,
+// columns two blanks apart, lines ended by LF.
 std::string render_columns(const std::vector<TextColumn>& columns);
 
 }  // namespace dgsel

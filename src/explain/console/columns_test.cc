@@ -24,5 +24,13 @@ TEST(Columns, CellsAlignRightUnderHeadersOfAnyWidth) {
             "   12     3\n");
 }
 
+TEST(Columns, ShorterHeadersSitOnTheLastHeaderLine) {
+  const std::string table = render_columns({{"形質", {"1"}}, {"最も近い\n到達可能点", {"-0.5"}}});
+  EXPECT_EQ(table,
+            "         最も近い\n"
+            " 形質  到達可能点\n"
+            "    1        -0.5\n");
+}
+
 }  // namespace
 }  // namespace dgsel

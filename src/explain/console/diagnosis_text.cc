@@ -9,6 +9,7 @@
 
 #include "explain/console/columns.h"
 #include "explain/figures/trait_spread.h"
+#include "explain/text/labels.h"
 #include "explain/text/number_text.h"
 
 namespace dgsel {
@@ -50,22 +51,21 @@ void line(std::string& out, std::initializer_list<std::string_view> pieces) {
   out += '\n';
 }
 
-// `heading` and its entries separated by commas, a line broken before an entry that would
-// pass the screen's width.
+// `heading` and its entries separated by 、, a line broken before an entry that would pass the
+// screen's width.
 void list_lines(std::string& out, std::string_view heading,
                 const std::vector<std::string>& entries) {
   std::string current(" ");
   current += heading;
+  current += ' ';
   for (size_t i = 0; i < entries.size(); ++i) {
     std::string entry = entries[i];
-    if (i + 1 < entries.size()) entry += ',';
-    if (current.size() > kListIndent.size() &&
-        display_width(current) + 1 + display_width(entry) > kScreenWidth) {
+    if (i + 1 < entries.size()) entry += "、";
+    if (i > 0 && display_width(current) + display_width(entry) > kScreenWidth) {
       out += current;
       out += '\n';
-      current = kListIndent;
+      current = std::string(kListIndent) + ' ';
     }
-    current += ' ';
     current += entry;
   }
   out += current;
@@ -75,16 +75,18 @@ void list_lines(std::string& out, std::string_view heading,
 // The traits that give way, the farthest first.
 std::vector<std::string> traits_giving_way(const Explanation& e) {
   std::vector<std::string> entries;
-  for (const int32_t t : e.traits_giving_way()) entries.push_back(std::to_string(t + 1));
+  for (const int32_t t : e.traits_giving_way()) entries.push_back(trait_name(t));
   return entries;
 }
 
 std::vector<TextColumn> trait_table(const Explanation& e, bool with_suggestion) {
   const int32_t decimals = response_decimals(e);
   std::vector<TextColumn> columns = {
-      {"形質", {}}, {"希望改良量", {}}, {"下限", {}}, {"上限", {}}, {"候補平均", {}}};
-  if (e.diagnosis.found) columns.insert(columns.end(), {{"最近点", {}}, {"ずれ(SD)", {}}});
-  if (with_suggestion) columns.push_back({"試す改良量", {}});
+      {"形質", {}}, {"希望改良量", {}}, {"最小", {}}, {"最大", {}}, {"全候補\nの平均", {}}};
+  if (e.diagnosis.found) {
+    columns.insert(columns.end(), {{"最も近い\n到達可能点", {}}, {"ずれ(SD)", {}}});
+  }
+  if (with_suggestion) columns.push_back({"代わりの\n希望改良量(案)", {}});
   for (int32_t t = 0; t < e.ntrait; ++t) {
     const TraitFigures& f = e.traits[t];
     std::vector<std::string> cells = {
@@ -131,12 +133,12 @@ void candidate_mean_lines(const Explanation& e, std::string& out) {
   const int32_t farthest = *std::max_element(
       traits.begin(), traits.end(),
       [&](int32_t a, int32_t b) { return std::fabs(off_base(a)) < std::fabs(off_base(b)); });
-  line(out, {"下限・上限: その形質だけで各群の上位・下位の選抜頭数を選んだときの反応."});
-  line(out, {"候補平均が基準 0 から最も遠い形質: ", std::to_string(farthest + 1), " (",
-             signed_text(off_base(farthest), 2), " SD)."});
+  line(out, {"最小・最大: その形質だけで各群の下位・上位の選抜頭数を選んだときの選抜反応。"});
+  line(out, {"全候補の平均が基準0から最も遠い形質: ", trait_name(farthest), " (",
+             signed_text(off_base(farthest), 2), " SD)。"});
   if (std::any_of(e.traits.begin(), e.traits.begin() + e.ntrait,
                   [](const TraitFigures& f) { return f.dgain == 0.0 && gap_alone(f) > 0.0; })) {
-    line(out, {"希望改良量 0 は反応を基準 0 に保つことで, 候補平均に保つことではありません."});
+    line(out, {"希望改良量0は選抜反応を全候補の平均でなく基準0に保つことです。"});
   }
 }
 
@@ -146,11 +148,11 @@ void alone_lines(const Explanation& e, std::string& out) {
   for (int32_t t = 0; t < e.ntrait; ++t) {
     const double gap = gap_alone(e.traits[t]);
     if (gap > 0.0) {
-      entries.push_back(std::to_string(t + 1) + " (差 " + fixed_text(gap, decimals) + ")");
+      entries.push_back(trait_name(t) + " (差" + fixed_text(gap, decimals) + ")");
     }
   }
   if (entries.empty()) {
-    line(out, {"どの形質も単独では届きます. 届かないのは形質の組み合わせです."});
+    line(out, {"どの形質も単独では届きます。届かないのは形質の組み合わせです。"});
   } else {
     list_lines(out, "単独でも届かない形質:", entries);
   }
@@ -160,40 +162,40 @@ void nearest_lines(const Explanation& e, std::string& out) {
   const Diagnosis& d = e.diagnosis;
   const std::string distance = fixed_text(d.distance, kDeviationDecimals);
   if (d.points_away) {
-    line(out, {"希望改良量の向きに進むほど選べる反応から遠ざかります (k = 0)."});
-    line(out, {"最近点: 基準 0 に最も近い選べる反応. 距離 ", distance, " SD."});
+    line(out, {"希望改良量の向きに進むほど到達できる選抜反応から遠ざかります (k = 0)。"});
+    line(out, {"最も近い到達可能点: 基準0に最も近い選抜反応。距離", distance, " SD。"});
   } else {
-    const std::string where = " 最近点: 希望改良量の k 倍 (k = " +
+    const std::string where = " 最も近い到達可能点: 希望改良量の k 倍 (k = " +
                               fixed_text(d.multiple, decimals_for(d.multiple, kResponseDigits)) +
-                              ") に最も近い選べる反応.";
-    const std::string how_far = "距離 " + distance + " SD.";
+                              ") に最も近い点。";
+    const std::string how_far = "距離" + distance + " SD。";
     // A small multiple takes many decimals: the distance then goes on a line of its own.
-    if (display_width(where) + 1 + display_width(how_far) > kScreenWidth) {
+    if (display_width(where) + display_width(how_far) > kScreenWidth) {
       out += where + '\n' + std::string(kListIndent) + ' ' + how_far + '\n';
     } else {
-      out += where + ' ' + how_far + '\n';
+      out += where + how_far + '\n';
     }
   }
   if (std::any_of(e.traits.begin(), e.traits.begin() + e.ntrait,
                   [](const TraitFigures& f) { return !(f.spread > 0.0); })) {
-    line(out, {"*: 育種価がすべて等しい形質. 反応は動かず, ずれは育種価の単位です."});
+    line(out, {"*: 育種価がすべて等しい形質。選抜反応は動かず、ずれは育種価の単位です。"});
   }
   const std::vector<std::string> giving_way = traits_giving_way(e);
   if (giving_way.empty()) {
-    line(out, {"ずれは丸め誤差ほどで, 希望改良量の方向は選べる反応の境にあります."});
+    line(out, {"ずれは丸め誤差ほどで、希望改良量の方向は到達できる選抜反応の境にあります。"});
   } else {
-    list_lines(out, "譲る形質 (ずれの大きい順):", giving_way);
+    list_lines(out, "希望を緩める必要がある形質 (ずれの大きい順):", giving_way);
   }
 }
 
 void suggestion_lines(const Explanation& e, std::string& out) {
   if (!e.diagnosis.suggested) {
-    line(out, {"解けると確かめられる希望改良量は見つかりませんでした. "
-               "最近点の比を目安にしてください."});
+    line(out, {"解けると確かめられる代わりの希望改良量 (案) は見つかりませんでした。"});
+    line(out, {"最も近い到達可能点の選抜反応の比を目安にしてください。"});
     return;
   }
-  line(out, {"試す希望改良量 (解けると確かめた値. 形質 ", std::to_string(e.iref),
-             e.diagnosis.reference_kept ? " はそのまま):" : " は保てません):"});
+  line(out, {"代わりの希望改良量 (案): 解けると確かめた値 (", trait_name(e.iref - 1),
+             e.diagnosis.reference_kept ? "はそのまま)。" : "は保てません)。"});
   std::string gains;
   for (int32_t t = 0; t < e.ntrait; ++t) {
     gains += ' ';
@@ -208,14 +210,15 @@ std::string render_diagnosis(const Explanation& explanation) {
   const Explanation& e = explanation;
   std::string out;
   line(out, {"【実行可能解がない理由】"});
-  line(out, {"反応は選抜群の平均育種価", e.lptype == 0 ? " (雄と雌の平均) " : "",
-             "で, 育種価の基準 0 から測ります."});
-  line(out, {"希望改良量に比例する反応は, 候補をどう選んでも得られません."});
+  line(out, {"選抜反応は選抜群の平均育種価", e.lptype == 0 ? " (雄と雌の平均) " : "",
+             "で、育種価の基準0から測ります。"});
+  line(out, {"希望改良量に比例する選抜反応は、候補をどう選んでも得られません。"});
   out += trait_table_text(e);
   candidate_mean_lines(e, out);
   alone_lines(e, out);
   if (!e.diagnosis.found) {
-    line(out, {"最近点を求める補助 LP が解けませんでした. 最近点と試す希望改良量は示せません."});
+    line(out, {"最も近い到達可能点を求める補助 LP が解けませんでした。"});
+    line(out, {"最も近い到達可能点と代わりの希望改良量 (案) は示せません。"});
     return out;
   }
   nearest_lines(e, out);

@@ -73,29 +73,28 @@ TEST(Summary, OptimalRunShowsTheFiguresAndTheIndex) {
   const std::vector<std::string> lines = lines_of(render_summary(run.explanation));
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[0], "dgsel-explain: known.txt");
-  EXPECT_EQ(
-      lines[1],
-      "LPの種類 0 (雄・雌の2群)  形質数 3  基準形質 1  雄 4頭から 2頭 / 雌 4頭から 2頭を選抜");
-  EXPECT_EQ(lines[2].rfind("反復回数 第1段階 ", 0), 0u) << lines[2];
+  EXPECT_EQ(lines[1],
+            "LPの種類0 (雄・雌の2群)  形質数3  基準形質1  雄4頭から2頭 / 雌4頭から2頭を選抜");
+  EXPECT_EQ(lines[2].rfind("反復回数 第1段階", 0), 0u) << lines[2];
   for (const char* wanted : {
-           " 形質 希望改良量     LP反応       LP比     希望比   選抜平均   方向誤差     選抜差 "
+           " 形質 希望改良量 LP選抜反応       LP比     希望比  S印選抜反応       ずれ     選抜差 "
            "指数の重み",
-           "   1*    1.00000    1.25000    1.00000    1.00000    1.00000    0.00000    0.00000 "
+           "   1*    1.00000    1.25000    1.00000    1.00000      1.00000    0.00000    0.00000 "
            "   1.00000",
-           "   2     1.00000    1.25000    1.00000    1.00000    1.50000    0.50000    1.00000 "
+           "   2     1.00000    1.25000    1.00000    1.00000      1.50000    0.50000    1.00000 "
            "   1.00000",
-           "   3     0.00000    0.00000    0.00000    0.00000    0.00000    0.00000    0.00000 "
+           "   3     0.00000    0.00000    0.00000    0.00000      0.00000    0.00000    0.00000 "
            "  -1.00000",
-           "LP解: 雄 上限 1頭, 中間 2頭 / 雌 上限 1頭, 中間 2頭  (中間: 0 と上限 1/選抜数 の間)",
-           "選抜指数 = 重み x EBV の和 (重みは表の右端, 形質1 = 1).  閾値: 雄 2.00000 / 雌 1.00000",
-           "  閾値より上の個体は上限, 下の個体は 0, 閾値上の個体は中間の LP解",
+           "寄与割合: 雄 上限1頭、中間2頭 / 雌 上限1頭、中間2頭  (中間: 0と上限1/選抜数の間)",
+           "選抜指数 = 重み x EBV の和 (重みは表の右端、形質1 = 1)。閾値: 雄2.00000 / 雌1.00000",
+           "  閾値より上の個体は上限、下の個体は0、閾値上の個体は中間の寄与割合",
        }) {
     EXPECT_TRUE(has_line(lines, wanted)) << wanted;
   }
   EXPECT_EQ(
-      line_starting(lines, "妥当性: 元の (尺度変換前の) データで LP の全行が許容誤差 1.0e-06 以内"),
-      "妥当性: 元の (尺度変換前の) データで LP の全行が許容誤差 1.0e-06 以内, 全 LP解が範囲内");
-  EXPECT_NE(line_starting(lines, "  照合: 全 8頭の LP解が閾値のどちら側かと一致 (許容差 "), "");
+      line_starting(lines, "妥当性: 元の (尺度変換前の) データで LP の全行が許容誤差1.0e-06以内"),
+      "妥当性: 元の (尺度変換前の) データで LP の全行が許容誤差1.0e-06以内、全寄与割合が範囲内");
+  EXPECT_NE(line_starting(lines, "  照合: 全8頭の寄与割合が閾値のどちら側かと一致 (許容差"), "");
 }
 
 // The data file's name as the command line gives it, Shift-JIS on Windows, is UTF-8 text in
@@ -140,19 +139,19 @@ TEST(Summary, IndexFindings) {
     void (*change)(SelectionIndex&);
     const char* wanted;  // the start of a line
   } cases[] = {
-      {"agreement", [](SelectionIndex&) {}, "  照合: 全 5頭の LP解が閾値のどちら側かと一致"},
+      {"agreement", [](SelectionIndex&) {}, "  照合: 全5頭の寄与割合が閾値のどちら側かと一致"},
       {"disagreement", [](SelectionIndex& x) { x.disagreements = 3; },
-       "  照合: 3頭の LP解が閾値のどちら側かと食い違います (許容差 "},
+       "  照合: 3頭の寄与割合が閾値のどちら側かと食い違います (許容差"},
       {"negative unit weight", [](SelectionIndex& x) { x.weight[0] = -1.0; },
        "  形質1の重みは負: 形質1の EBV が低いほど選抜指数が高くなります"},
       {"negative unit weight, the rule unchanged", [](SelectionIndex& x) { x.weight[0] = -1.0; },
-       "  閾値より上の個体は上限, 下の個体は 0, 閾値上の個体は中間の LP解"},
+       "  閾値より上の個体は上限、下の個体は0、閾値上の個体は中間の寄与割合"},
       {"negative unit weight in the formula", [](SelectionIndex& x) { x.weight[0] = -1.0; },
-       "選抜指数 = 重み x EBV の和 (重みは表の右端, 形質1 = -1)."},
+       "選抜指数 = 重み x EBV の和 (重みは表の右端、形質1 = -1)。"},
       {"not unique", [](SelectionIndex& x) { x.unique = false; },
        "  冗長な行が削除されたため重みと閾値は一意ではありません"},
       {"another unit trait", [](SelectionIndex& x) { x.unit_trait = 2; },
-       "  基準形質1の重みは実質 0 のため, 形質2の重みを "},
+       "  基準形質1の重みは実質0のため、形質2の重みを"},
       {"no duals", [](SelectionIndex& x) { x.found = false; },
        "選抜指数: 最終基底の双対を求められませんでした"},
   };
@@ -201,14 +200,14 @@ TEST(Summary, IdsTheReportCannotShowAreNamed) {
   } cases[] = {
       {"0\n2\n1 1\n3 2 1 1\n-2147483648 1 1\n-1000000000 2 2\n5 3 3.5\n"
        "-999999999 1 1\n3 2 2\n",
-       "注意: 個体番号 -1000000000 以下の 2頭 (最初は雄の個体番号 -2147483648) は, "
-       "報告書の 10 桁の欄に入らず ********** と書かれます."},
+       "注意: 個体番号-1000000000以下の2頭 (最初は雄の個体番号-2147483648) は、"
+       "報告書の10桁の欄に入らず ********** と書かれます。"},
       {"0\n2\n1 1\n2 3 1 1\n1 1 1\n2 2 2\n-1500000000 1 1\n3 2 2\n4 3 3\n",
-       "注意: 個体番号 -1000000000 以下の 1頭 (最初は雌の個体番号 -1500000000) は, "
-       "報告書の 10 桁の欄に入らず ********** と書かれます."},
+       "注意: 個体番号-1000000000以下の1頭 (最初は雌の個体番号-1500000000) は、"
+       "報告書の10桁の欄に入らず ********** と書かれます。"},
       {"1\n2\n1 0\n2 1\n-1000000000 1 1\n2 2 2\n",  // infeasible: trait 2 cannot stay 0
-       "注意: 個体番号 -1000000000 以下の 1頭 (最初は個体番号 -1000000000) は, "
-       "報告書の 10 桁の欄に入らず ********** と書かれます."},
+       "注意: 個体番号-1000000000以下の1頭 (最初は個体番号-1000000000) は、"
+       "報告書の10桁の欄に入らず ********** と書かれます。"},
       {"1\n2\n1 1\n2 1\n-999999999 1 1\n2147483647 2 2\n", ""},
   };
   for (const auto& c : cases) {
@@ -228,16 +227,16 @@ TEST(Summary, FailedSolvesSayWhatHappenedAndWhatToTry) {
       {"infeasible",
        failed_run(SolveOutcome::kInfeasible, " NO FEASIBLE SOLUTION ! 3\n"),
        {" NO FEASIBLE SOLUTION ! 3",
-        "実行可能な LP解がありません: 希望改良量の比を保つ選抜は候補からは作れません."}},
+        "実行可能な寄与割合がありません。希望改良量の比を保つ選抜は候補からは作れません。"}},
       {"phase 1 limit",
        failed_run(SolveOutcome::kPhase1Limit, " 反復回数が制限を超えた (Phase 1) !\r\n"),
        {" 反復回数が制限を超えた (Phase 1) !",
-        "第1段階 (実行可能な LP解の探索) の反復回数が上限を超え, 計算を打ち切りました.",
-        "この結果は使えません (dgsel も報告書を書きません)."}},
+        "第1段階 (実行可能な寄与割合の探索) の反復回数が上限を超え、計算を打ち切りました。",
+        "この結果は使えません (dgsel も報告書を書きません)。"}},
       {"phase 2 limit",
        failed_run(SolveOutcome::kPhase2Limit, " 反復回数が制限を超えた (Phase 2) !\n"),
-       {"第2段階 (最適化) の反復回数が上限を超え, 計算を打ち切りました.",
-        "退化した LP で同じ基底を巡回したか, 許された回数より多くの反復が必要でした."}},
+       {"第2段階 (最適化) の反復回数が上限を超え、計算を打ち切りました。",
+        "退化した LP で同じ基底を巡回したか、許された回数より多くの反復が必要でした。"}},
   };
   for (const auto& c : cases) {
     const std::string summary = render_summary(c.explanation);
@@ -251,7 +250,7 @@ TEST(Summary, FailedSolvesSayWhatHappenedAndWhatToTry) {
   const std::vector<std::string> infeasible =
       lines_of(render_summary(failed_run(SolveOutcome::kInfeasible, "")));
   EXPECT_EQ(line_starting(infeasible, "反復回数"),
-            "反復回数 第1段階 0 (第2段階には進まず)   計算時間 0.000秒");
+            "反復回数 第1段階0 (第2段階には進まず)   計算時間0.000秒");
 }
 
 // Shares that break their LP: which shares and rows, by how much, and the EBV to check.
@@ -264,16 +263,16 @@ TEST(Summary, BrokenSharesNameWhatToCheck) {
   const std::string summary = render_summary(run.explanation);
   const std::vector<std::string> lines = lines_of(summary);
   for (const char* wanted : {
-           "ソルバーの答えが自身の LP を満たしません (元のデータで検算しました).",
-           "この LP解は使えません (dgsel も報告書を書きません).",
-           "妥当性: LP解は元のデータの LP を満たしません (許容誤差 1.0e-06)",
-           "確認すること: 桁違いの EBV (入力の誤り) がないか. 群の中で最も外れた EBV:",
+           "ソルバーの答えが自身の LP を満たしません (元のデータで検算しました)。",
+           "この寄与割合は使えません (dgsel も報告書を書きません)。",
+           "妥当性: 寄与割合は元のデータの LP を満たしません (許容誤差1.0e-06)",
+           "確認すること: 桁違いの EBV (入力の誤り) がないか。群の中で最も外れた EBV:",
        }) {
     EXPECT_TRUE(has_line(lines, wanted)) << wanted << "\n" << summary;
   }
-  EXPECT_NE(line_starting(lines, "  範囲外の LP解 2個, 最も外れたのは 雄の個体番号 "), "")
+  EXPECT_NE(line_starting(lines, "  範囲外の寄与割合2個、最も外れたのは雄の個体番号"), "")
       << summary;
-  EXPECT_NE(line_starting(lines, "  雌の個体番号 201 形質1 = -9200890.00000 ("), "") << summary;
+  EXPECT_NE(line_starting(lines, "  雌の個体番号201 形質1 = -9200890.00000 ("), "") << summary;
   EXPECT_NO_THROW(testing::sjis(summary));
 }
 
@@ -284,10 +283,9 @@ TEST(Summary, BrokenRowSaysByHowMuch) {
   ASSERT_EQ(run.explanation.outcome, SolveOutcome::kBrokenSolution);
   const std::string summary = render_summary(run.explanation);
   const std::vector<std::string> lines = lines_of(summary);
-  EXPECT_TRUE(
-      has_line(lines, "  形質2の比例の行: 和 -1.0e+00, 残差 1.0e+00 (項の大きさに対する比)"))
+  EXPECT_TRUE(has_line(lines, "  形質2の比例の行: 和-1.0e+00、残差1.0e+00 (項の大きさに対する比)"))
       << summary;
-  EXPECT_NE(line_starting(lines, "  個体番号 3 形質2 = 999999999.00000 ("), "") << summary;
+  EXPECT_NE(line_starting(lines, "  個体番号3 形質2 = 999999999.00000 ("), "") << summary;
 }
 
 }  // namespace

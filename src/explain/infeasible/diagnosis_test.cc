@@ -51,7 +51,7 @@ using testing::lines_of;
 std::string suggested_gains_line(const std::string& section) {
   const std::vector<std::string> lines = lines_of(section);
   for (size_t i = 0; i + 1 < lines.size(); ++i) {
-    if (lines[i].rfind(" 試す希望改良量 (", 0) == 0) return lines[i + 1];
+    if (lines[i].rfind(" 代わりの希望改良量 (案): ", 0) == 0) return lines[i + 1];
   }
   return {};
 }
@@ -123,18 +123,19 @@ TEST(Diagnosis, SectionNamesTheTraitsOutOfReachAndWhatToTry) {
   const std::vector<std::string> lines = lines_of(diagnose(kOneGroup).section);
   const std::vector<std::string> expected = {
       " 【実行可能解がない理由】",
-      " 反応は選抜群の平均育種価で, 育種価の基準 0 から測ります.",
-      " 希望改良量に比例する反応は, 候補をどう選んでも得られません.",
-      " 形質  希望改良量   下限   上限  候補平均  最近点  ずれ(SD)  試す改良量",
-      "    1           1  0.000  3.000     1.500   3.000    0.000            1",
-      "    2           0  1.500  4.000     2.750   1.500   +1.014         0.53",
-      " 下限・上限: その形質だけで各群の上位・下位の選抜頭数を選んだときの反応.",
-      " 候補平均が基準 0 から最も遠い形質: 2 (+1.86 SD).",
-      " 希望改良量 0 は反応を基準 0 に保つことで, 候補平均に保つことではありません.",
-      " 単独でも届かない形質: 2 (差 1.500)",
-      " 最近点: 希望改良量の k 倍 (k = 3.000) に最も近い選べる反応. 距離 1.014 SD.",
-      " 譲る形質 (ずれの大きい順): 2",
-      " 試す希望改良量 (解けると確かめた値. 形質 1 はそのまま):",
+      " 選抜反応は選抜群の平均育種価で、育種価の基準0から測ります。",
+      " 希望改良量に比例する選抜反応は、候補をどう選んでも得られません。",
+      "                                 全候補    最も近い                  代わりの",
+      " 形質  希望改良量   最小   最大  の平均  到達可能点  ずれ(SD)  希望改良量(案)",
+      "    1           1  0.000  3.000   1.500       3.000    0.000                1",
+      "    2           0  1.500  4.000   2.750       1.500   +1.014             0.53",
+      " 最小・最大: その形質だけで各群の下位・上位の選抜頭数を選んだときの選抜反応。",
+      " 全候補の平均が基準0から最も遠い形質: 形質2 (+1.86 SD)。",
+      " 希望改良量0は選抜反応を全候補の平均でなく基準0に保つことです。",
+      " 単独でも届かない形質: 形質2 (差1.500)",
+      " 最も近い到達可能点: 希望改良量の k 倍 (k = 3.000) に最も近い点。距離1.014 SD。",
+      " 希望を緩める必要がある形質 (ずれの大きい順): 形質2",
+      " 代わりの希望改良量 (案): 解けると確かめた値 (形質1はそのまま)。",
       "  1 0.53",
   };
   EXPECT_EQ(lines, expected);
@@ -173,7 +174,8 @@ TEST(Diagnosis, TwoGroupsNearestDirectionKnownByHand) {
   EXPECT_TRUE(e.diagnosis.reference_kept);
   EXPECT_EQ(e.traits[1].suggested_gain, 1.0);
   expect_suggestion_solves(kTwoGroups, run.section);
-  EXPECT_NE(run.section.find(" 反応は選抜群の平均育種価 (雄と雌の平均) で,"), std::string::npos)
+  EXPECT_NE(run.section.find(" 選抜反応は選抜群の平均育種価 (雄と雌の平均) で、"),
+            std::string::npos)
       << run.section;
 }
 
@@ -201,10 +203,10 @@ TEST(Diagnosis, DesiredGainsPointingAwayFromEveryResponseHaveMultipleZero) {
   expect_suggestion_solves(data, run.section);
   const std::vector<std::string> lines = lines_of(run.section);
   const std::vector<std::string> expected_tail = {
-      " 希望改良量の向きに進むほど選べる反応から遠ざかります (k = 0).",
-      " 最近点: 基準 0 に最も近い選べる反応. 距離 3.697 SD.",
-      " 譲る形質 (ずれの大きい順): 1, 2",
-      " 試す希望改良量 (解けると確かめた値. 形質 1 は保てません):",
+      " 希望改良量の向きに進むほど到達できる選抜反応から遠ざかります (k = 0)。",
+      " 最も近い到達可能点: 基準0に最も近い選抜反応。距離3.697 SD。",
+      " 希望を緩める必要がある形質 (ずれの大きい順): 形質1、形質2",
+      " 代わりの希望改良量 (案): 解けると確かめた値 (形質1は保てません)。",
       "  0.49 1",
   };
   ASSERT_GE(lines.size(), expected_tail.size());
@@ -229,7 +231,7 @@ TEST(Diagnosis, TraitWhoseEbvsAreAllEqualCountsItsDeviationAsItStands) {
   EXPECT_NEAR(e.traits[0].deviation, 0.0, 1e-12);
   EXPECT_NEAR(e.diagnosis.distance, 2.0, 1e-12);
   EXPECT_NE(run.section.find("  +2.000*  "), std::string::npos) << run.section;
-  EXPECT_NE(run.section.find("\n *: 育種価がすべて等しい形質."), std::string::npos) << run.section;
+  EXPECT_NE(run.section.find("\n *: 育種価がすべて等しい形質。"), std::string::npos) << run.section;
   ASSERT_TRUE(e.diagnosis.suggested);
   expect_suggestion_solves(data, run.section);
 }
@@ -243,8 +245,10 @@ TEST(Diagnosis, InfeasibleExampleGivesWayOnMarblingAndItsSuggestionSolves) {
   ASSERT_EQ(e.outcome, SolveOutcome::kInfeasible);
   ASSERT_TRUE(e.diagnosis.found);
   EXPECT_GT(e.traits[2].reachable_low, 0.0);
-  EXPECT_NE(run.section.find(" 単独でも届かない形質: 3 ("), std::string::npos) << run.section;
-  EXPECT_NE(run.section.find(" 譲る形質 (ずれの大きい順): 3"), std::string::npos) << run.section;
+  EXPECT_NE(run.section.find(" 単独でも届かない形質: 形質3 ("), std::string::npos) << run.section;
+  EXPECT_NE(run.section.find(" 希望を緩める必要がある形質 (ずれの大きい順): 形質3"),
+            std::string::npos)
+      << run.section;
   EXPECT_TRUE(e.diagnosis.reference_kept);
   expect_suggestion_solves(data, run.section);
 }
@@ -387,16 +391,18 @@ TEST(Diagnosis, SectionSaysWhatCouldNotBeFound) {
   Explanation e = diagnose(kOneGroup).explanation;
   e.diagnosis.suggested = false;
   const std::string unchecked = render_diagnosis(e);
-  EXPECT_NE(unchecked.find(" 解けると確かめられる希望改良量は見つかりませんでした."),
+  EXPECT_NE(unchecked.find(" 解けると確かめられる代わりの希望改良量 (案) は見つかりませんでした。"),
             std::string::npos)
       << unchecked;
-  EXPECT_EQ(unchecked.find("試す"), std::string::npos) << unchecked;
+  EXPECT_EQ(unchecked.find("(案):"), std::string::npos) << unchecked;
+  EXPECT_EQ(unchecked.find("希望改良量(案)"), std::string::npos) << unchecked;
   e.diagnosis.found = false;
   const std::string unsolved = render_diagnosis(e);
   const std::vector<std::string> lines = lines_of(unsolved);
-  EXPECT_EQ(lines.back(),
-            " 最近点を求める補助 LP が解けませんでした. 最近点と試す希望改良量は示せません.");
-  EXPECT_EQ(lines.at(3), " 形質  希望改良量   下限   上限  候補平均");
+  EXPECT_EQ(lines.back(), " 最も近い到達可能点と代わりの希望改良量 (案) は示せません。");
+  EXPECT_EQ(lines.at(lines.size() - 2), " 最も近い到達可能点を求める補助 LP が解けませんでした。");
+  EXPECT_EQ(lines.at(3), "                                 全候補");
+  EXPECT_EQ(lines.at(4), " 形質  希望改良量   最小   最大  の平均");
 }
 
 }  // namespace

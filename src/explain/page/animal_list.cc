@@ -65,7 +65,7 @@ void append_marked_animals(std::string& out, const RunTables& tables, const Expl
     const int32_t listed = std::min(marked, kListedAnimals);
     const std::vector<double>& index = e.index.value[g];
     std::string caption = p.lptype == 0 ? group_name(p.lptype, g) + "の S印の個体" : "S印の個体";
-    open_list(out, caption + " (" + std::to_string(marked) + " 頭)", e);
+    open_list(out, caption + " (" + std::to_string(marked) + "頭)", e);
     for (int32_t i = 0; i < listed; ++i) {
       const bool has_index = e.index.found && static_cast<size_t>(i) < index.size();
       std::vector<Cell> cells = {count_cell(i + 1),
@@ -79,8 +79,8 @@ void append_marked_animals(std::string& out, const RunTables& tables, const Expl
     }
     close_table(out);
     if (listed == marked) continue;
-    std::string rest = "最初の " + std::to_string(listed) + " 頭です。残りの " +
-                       std::to_string(marked - listed) + " 頭は、全候補の一覧の CSV ";
+    std::string rest = "最初の" + std::to_string(listed) + "頭です。残りの" +
+                       std::to_string(marked - listed) + "頭は、全候補の一覧の CSV ";
     if (csv_file_utf8.empty()) {
       rest += "(--csv ファイル で書き出せます)";
     } else {

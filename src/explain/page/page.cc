@@ -88,9 +88,9 @@ void append_response_section(std::string& out, const Explanation& e, std::span<c
                  {"mk", "S印の個体の選抜反応"}});
   append_trait_table(out, e, scales);
   append_element(out, "p",
-                 "LP の選抜反応は希望改良量の比を正確に保ちます。S印は各群の一覧の上位 選抜数 "
-                 "頭に付くので、中間の寄与割合の個体の分だけ、S印の個体の選抜反応はその比からずれ"
-                 "ます。",
+                 "LP の選抜反応は希望改良量の比を正確に保ちます。S印は各群の一覧の上位から選抜数ま"
+                 "での個体に付くので、中間の寄与割合の個体の分だけ、S印の個体の選抜反応はその比か"
+                 "らずれます。",
                  "note");
 }
 

@@ -89,7 +89,7 @@ void append_page_header(std::string& out, std::string_view heading_utf8, const P
   }
   out += "<span>";
   append_html_text(out, stamp.date);
-  out += " に実行</span><span>";
+  out += "に実行</span><span>";
   append_html_text(out, stamp.program);
   out += ' ';
   append_html_text(out, stamp.version);

@@ -38,11 +38,11 @@ std::string trait_names(const Explanation& e, const std::vector<int32_t>& traits
   return list;
 }
 
-// Per group, "雄 6、雌 7" (or the one group's count alone).
+// Per group, "雄6、雌7" (or the one group's count alone).
 template <typename Count>
 std::string group_list(const Explanation& explanation, Count count_of) {
   if (explanation.lptype != 0) return std::to_string(count_of(0));
-  return group_name(0, 0) + " " + std::to_string(count_of(0)) + "、" + group_name(0, 1) + " " +
+  return group_name(0, 0) + std::to_string(count_of(0)) + "、" + group_name(0, 1) +
          std::to_string(count_of(1));
 }
 
@@ -163,11 +163,10 @@ void append_outcome(std::string& out, const Explanation& e) {
   if (e.unshown_ids > 0) {
     const CandidateValue& first = e.first_unshown_id;
     append_paragraph(out,
-                     "個体番号 -1000000000 以下の " + std::to_string(e.unshown_ids) +
-                         " 頭 (最初は" +
+                     "個体番号-1000000000以下の" + std::to_string(e.unshown_ids) + "頭 (最初は" +
                          (e.lptype == 0 ? group_name(e.lptype, first.group) + "の" : "") +
-                         "個体番号 " + std::to_string(first.id) +
-                         ") は、dgsel の報告書の 10 桁の欄に入らず ********** と書かれます。",
+                         "個体番号" + std::to_string(first.id) +
+                         ") は、dgsel の報告書の10桁の欄に入らず ********** と書かれます。",
                      "notice warn");
   }
   if (e.solver_message.empty()) return;
@@ -256,10 +255,10 @@ void append_validity(std::string& out, const Explanation& e, const FigureScales&
   const std::string tolerance = figure(SolutionCheck::kTolerance);
   append_paragraph(out,
                    check.holds()
-                       ? "データから作り直したスケーリング前の LP で、すべての行が許容誤差 " +
-                             tolerance + " 以内で成り立ち、すべての寄与割合が上下限の中にあります。"
-                       : "データから作り直したスケーリング前の LP で、許容誤差 " + tolerance +
-                             " を超える行、または上下限を外れた寄与割合があります。",
+                       ? "データから作り直したスケーリング前の LP で、すべての行が許容誤差" +
+                             tolerance + "以内で成り立ち、すべての寄与割合が上下限の中にあります。"
+                       : "データから作り直したスケーリング前の LP で、許容誤差" + tolerance +
+                             "を超える行、または上下限を外れた寄与割合があります。",
                    check.holds() ? "notice ok" : "notice bad");
   open_table(out, "妥当性", {"条件", "値", "残差", "判定"});
   for (int32_t row = 0; row < check.rows; ++row) {
@@ -270,10 +269,10 @@ void append_validity(std::string& out, const Explanation& e, const FigureScales&
                 measure_cell(check.residual(row), SolutionCheck::kTolerance),
                 text_cell(check.row_holds(row) ? "成立" : "不成立")});
   }
-  append_row(out, "寄与割合の下限 0 からのはみ出し",
+  append_row(out, "寄与割合の下限0からのはみ出し",
              {measure_cell(check.below_bound, scales.share), no_cell(),
               text_cell(within(check.below_bound) ? "成立" : "不成立")});
-  append_row(out, "寄与割合の上限 1/選抜数 からのはみ出し",
+  append_row(out, "寄与割合の上限1/選抜数からのはみ出し",
              {measure_cell(check.above_bound, scales.share), no_cell(),
               text_cell(within(check.above_bound) ? "成立" : "不成立")});
   close_table(out);
@@ -304,12 +303,12 @@ void append_index_tables(std::string& out, const Explanation& e) {
   const bool negative = index.weight[unit] < 0.0;
   append_html_text(
       out, "選抜指数 = Σ 重み × EBV。" +
-               (unit == e.iref - 1 ? std::string("基準形質") : name_of(e, unit)) + "の重みは " +
-               (negative ? "−1" : "1") + " です" +
+               (unit == e.iref - 1 ? std::string("基準形質") : name_of(e, unit)) + "の重みは" +
+               (negative ? "−1" : "1") + "です" +
                (negative ? " (" + name_of(e, unit) + " の EBV が低いほど選抜指数は高くなります)"
                          : std::string()) +
                "。選抜指数が高いほど選ばれます。群ごとに、選抜指数が閾値より"
-               "上の個体は上限の寄与割合、下の個体は 0、閾値上 (");
+               "上の個体は上限の寄与割合、下の個体は0、閾値上 (");
   append_number(out, "±" + figure(index.tolerance, 3));
   append_html_text(out, ") の個体は中間の寄与割合を持ちます。");
   if (!index.unique) {
@@ -320,7 +319,7 @@ void append_index_tables(std::string& out, const Explanation& e) {
                    index.disagreements == 0
                        ? "確認: すべての候補の寄与割合が、閾値に対する位置と合っています。"
                        : "確認: " + std::to_string(index.disagreements) +
-                             " 頭の寄与割合が閾値に対する位置と合いません。この選抜指数は"
+                             "頭の寄与割合が閾値に対する位置と合いません。この選抜指数は"
                              "信頼できません。",
                    index.disagreements == 0 ? "notice ok" : "notice bad");
 }
@@ -391,11 +390,11 @@ void append_reach_table(std::string& out, const Explanation& e, const FigureScal
   const Diagnosis& d = e.diagnosis;
   append_paragraph(
       out, d.points_away ? "希望改良量の向きに進むほど到達できる選抜反応から遠ざかります。最も近い"
-                           "到達可能点は基準 0 に最も近い選抜反応で、距離 (ずれ (SD) の和) は " +
-                               figure(d.distance, 4) + " です。"
-                         : "最も近い到達可能点: 希望改良量の " + figure(d.multiple, 4) +
-                               " 倍に最も近い選抜反応で、距離 (ずれ (SD) の和) は " +
-                               figure(d.distance, 4) + " です。");
+                           "到達可能点は基準0に最も近い選抜反応で、距離 (ずれ (SD) の和) は" +
+                               figure(d.distance, 4) + "です。"
+                         : "最も近い到達可能点: 希望改良量の" + figure(d.multiple, 4) +
+                               "倍に最も近い選抜反応で、距離 (ずれ (SD) の和) は" +
+                               figure(d.distance, 4) + "です。");
 }
 
 void append_run_table(std::string& out, const Explanation& e) {
@@ -409,16 +408,16 @@ void append_run_table(std::string& out, const Explanation& e) {
   append_row(out, "データファイル",
              {{"<code>" + html_text(file_name_utf8(e.data_file)) + "</code>"}});
   append_row(out, "LP の種類",
-             {text_cell(e.lptype == 0 ? "0: 雄と雌の 2 群" : std::to_string(e.lptype) + ": 1 群")});
+             {text_cell(e.lptype == 0 ? "0: 雄と雌の2群" : std::to_string(e.lptype) + ": 1群")});
   append_row(out, "形質数", {text_cell(std::to_string(e.ntrait))});
   append_row(out, "希望改良量", {text_cell(gains)});
   append_row(out, "基準形質", {text_cell(name_of(e, e.iref - 1))});
   append_row(out, "候補数", {text_cell(group_list(e, [&](int g) { return e.groups[g].ncand; }))});
   append_row(out, "選抜数", {text_cell(group_list(e, [&](int g) { return e.groups[g].nsel; }))});
   append_row(out, "反復回数",
-             {text_cell("第1段階 " + std::to_string(e.stats.iter1) + "、第2段階 " +
+             {text_cell("第1段階" + std::to_string(e.stats.iter1) + "、第2段階" +
                         std::to_string(e.stats.iter2))});
-  append_row(out, "計算時間", {text_cell(figure(e.seconds, 3) + " 秒 (読み込み、求解、選抜)")});
+  append_row(out, "計算時間", {text_cell(figure(e.seconds, 3) + "秒 (読み込み、求解、選抜)")});
   append_row(out, "結果", {text_cell(outcome_text(e.outcome).name)});
   close_table(out);
 }

@@ -140,7 +140,7 @@ TEST(Page, EveryOutcomeGivesASelfContainedPageWithItsCharts) {
     EXPECT_EQ(page.find("形質ごとの選抜反応") != std::string::npos, solved) << what;
     // The date, the data file and the program's version, under the heading.
     EXPECT_NE(page.find("<p class=\"stamp\"><span>データファイル <code>example.txt</code></span>"
-                        "<span>2026-04-01 09:30 に実行</span><span>dgsel-explain "),
+                        "<span>2026-04-01 09:30に実行</span><span>dgsel-explain "),
               std::string::npos)
         << what;
     EXPECT_EQ(page, page_of(run)) << what;  // the same bytes every time
@@ -151,9 +151,9 @@ TEST(Page, EveryOutcomeGivesASelfContainedPageWithItsCharts) {
 TEST(Page, IdsTheReportCannotShowAreAWarning) {
   ExampleRun run = example_run(true);
   const std::string warning =
-      "個体番号 -1000000000 以下の 3 頭 (最初は雌の個体番号 -1000000000) "
-      "は、dgsel の報告書の 10 桁の欄に入らず ********** と書かれます。";
-  EXPECT_EQ(page_of(run).find("10 桁の欄"), std::string::npos);
+      "個体番号-1000000000以下の3頭 (最初は雌の個体番号-1000000000) "
+      "は、dgsel の報告書の10桁の欄に入らず ********** と書かれます。";
+  EXPECT_EQ(page_of(run).find("10桁の欄"), std::string::npos);
   run.explanation.unshown_ids = 3;
   run.explanation.first_unshown_id = {1, -1000000000, 0, 0.0};
   const std::string page = page_of(run);
@@ -291,7 +291,7 @@ TEST(Page, SolvedRunShowsItsFigures) {
   e.index.disagreements = 3;
   e.index.unique = false;
   page = page_of(run);
-  EXPECT_NE(page.find("3 頭の寄与割合が閾値に対する位置と合いません"), std::string::npos);
+  EXPECT_NE(page.find("3頭の寄与割合が閾値に対する位置と合いません"), std::string::npos);
   EXPECT_NE(page.find("この重みは一通りには決まりません"), std::string::npos);
 }
 
@@ -332,8 +332,8 @@ TEST(Page, MarkedAnimalsAreListed) {
   ExampleRun run = example_run(true);
   give_index(run.explanation);
   const std::string page = page_of(run);
-  const size_t male = page.find("<caption>雄の S印の個体 (2 頭)</caption>");
-  const size_t female = page.find("<caption>雌の S印の個体 (3 頭)</caption>");
+  const size_t male = page.find("<caption>雄の S印の個体 (2頭)</caption>");
+  const size_t female = page.find("<caption>雌の S印の個体 (3頭)</caption>");
   ASSERT_NE(male, std::string::npos);
   ASSERT_NE(female, std::string::npos);
   const std::string males = page.substr(male, female - male);
@@ -376,16 +376,16 @@ TEST(Page, ListStopsAtItsLimitAndNamesTheCsv) {
   }
   const std::string without_csv = page_of(run);
   const std::string with_csv = page_of(run, {"2026-04-01 09:30", "all.csv"});
-  const size_t list = with_csv.find("<caption>S印の個体 (350 頭)</caption>");
+  const size_t list = with_csv.find("<caption>S印の個体 (350頭)</caption>");
   ASSERT_NE(list, std::string::npos);
   const std::string rows = with_csv.substr(list, with_csv.find("</table>", list) - list);
   EXPECT_EQ(count_of(rows, "<tr><th scope=\"row\">"), static_cast<size_t>(kListedAnimals));
   EXPECT_NE(rows.find(">5300<"), std::string::npos);
   EXPECT_EQ(rows.find(">5301<"), std::string::npos);
-  EXPECT_NE(with_csv.find("最初の 300 頭です。残りの 50 頭は、全候補の一覧の CSV (all.csv) "
+  EXPECT_NE(with_csv.find("最初の300頭です。残りの50頭は、全候補の一覧の CSV (all.csv) "
                           "にあります。"),
             std::string::npos);
-  EXPECT_NE(without_csv.find("残りの 50 頭は、全候補の一覧の CSV (--csv ファイル で書き出せます) "
+  EXPECT_NE(without_csv.find("残りの50頭は、全候補の一覧の CSV (--csv ファイル で書き出せます) "
                              "にあります。"),
             std::string::npos);
   EXPECT_NE(with_csv.find("S印と選抜指数の一覧は all.csv にあります。"), std::string::npos);
@@ -496,7 +496,7 @@ TEST(Page, EveryOutputCountsTheSameFractionalShares) {
   ASSERT_NE(table, std::string::npos);
   const std::string rows = page.substr(table, page.find("</table>", table) - table);
   EXPECT_EQ(count_of(rows, "<tr><th scope=\"row\">なし</th>"), 1u) << rows;
-  EXPECT_NE(render_summary(run.explanation).find("雄 上限 10頭, 中間 0頭 / 雌 上限 30頭, 中間 0頭"),
+  EXPECT_NE(render_summary(run.explanation).find("雄 上限10頭、中間0頭 / 雌 上限30頭、中間0頭"),
             std::string::npos);
   const std::string csv = render_csv(*run.tables, run.explanation);
   EXPECT_EQ(csv.rfind("group,rank,id,share,fractional,", 0), 0u);
@@ -505,6 +505,37 @@ TEST(Page, EveryOutputCountsTheSameFractionalShares) {
     size_t field = line + 1;
     for (int k = 0; k < 4; ++k) field = csv.find(',', field) + 1;
     EXPECT_EQ(csv[field], '0') << csv.substr(line + 1, 60);
+  }
+}
+
+// A proportionality row whose coefficients are all 0 (a trait without variation and without
+// a desired gain, or one whose EBVs keep the desired ratio to the reference trait's in every
+// candidate) has nothing to measure its sum against: it holds, with the sum and the residual 0,
+// and no NaN on the page or in the summary.
+TEST(Page, ProportionalityRowWithoutCoefficientsHolds) {
+  const struct {
+    const char* name;
+    const char* data;
+  } cases[] = {
+      {"no variation, one group", "1\n2\n1 0\n5 2\n1 3 0\n2 4 0\n3 1 0\n4 0 0\n5 1 0\n"},
+      {"no variation, two groups",
+       "0\n2\n1 0\n3 4 1 2\n1 3 0\n2 2.5 0\n3 1 0\n11 4 0\n12 3 0\n13 2 0\n14 1 0\n"},
+      {"the desired ratio in every candidate",
+       "1\n2\n2 1\n5 2\n1 4 2\n2 2 1\n3 6 3\n4 0 0\n5 -2 -1\n"},
+  };
+  for (const auto& c : cases) {
+    const ExplainedRun run = testing::explain_text(c.data);
+    ASSERT_EQ(run.explanation.outcome, SolveOutcome::kOptimal) << c.name;
+    const SolutionCheck& check = run.explanation.validity.check;
+    const int32_t row = run.explanation.group_count();  // trait 2's
+    ASSERT_EQ(check.row_measure(row), 0.0) << c.name;
+    const std::string page = render_page(*run.tables, run.explanation, kRun);
+    EXPECT_NE(page.find("<th scope=\"row\">比例 (形質2)</th><td class=\"n\">0</td>"
+                        "<td class=\"n\">0</td><td>成立</td>"),
+              std::string::npos)
+        << c.name;
+    EXPECT_EQ(page.find("NaN"), std::string::npos) << c.name;
+    EXPECT_EQ(render_summary(run.explanation).find("NaN"), std::string::npos) << c.name;
   }
 }
 
@@ -535,7 +566,7 @@ TEST(Page, InfeasibleRunShowsTheReachAndWhatToTry) {
   e.traits[1].gives_way = true;
   e.traits[2].gives_way = true;
   page = page_of(run);
-  EXPECT_NE(page.find("希望改良量の 0.5 倍に最も近い選抜反応で、距離 (ずれ (SD) の和) は 1.75 "
+  EXPECT_NE(page.find("希望改良量の0.5倍に最も近い選抜反応で、距離 (ずれ (SD) の和) は1.75"
                       "です。"),
             std::string::npos);
   EXPECT_NE(page.find("解けることを確かめた代わりの希望改良量 (案) は見つかりませんでした"),

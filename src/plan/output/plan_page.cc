@@ -48,23 +48,23 @@ void notice(const PlanResult& r, std::string& out) {
   switch (r.outcome) {
     case PlanOutcome::kPlan:
       css = r.plan.status == PlanSearchStatus::kProven ? "ok" : "warn";
-      text = "計画: 偏りの限度 " + fixed(r.limit, 4) + " SD, k " + fixed(r.plan.value, 5) +
-             ", 上界 " + fixed(r.plan.bound, 5) + ", 差 " + percent(r.plan.gap) + " (" +
+      text = "計画: ずれの限度" + fixed(r.limit, 4) + " SD、k " + fixed(r.plan.value, 5) +
+             "、上界" + fixed(r.plan.bound, 5) + "、差" + percent(r.plan.gap) + " (" +
              status_word(r.plan) + ")";
       if (r.has_dgsel_selection())
-        text += ", dgsel の LP解の k に対し " + percent(r.plan.value / r.lp_k);
+        text += "、dgsel の LP の k に対し" + percent(r.plan.value / r.lp_k);
       break;
     case PlanOutcome::kNoPlan:
       css = "bad";
-      text = "計画なし: 条件を満たし, 希望の向きに進む選び方はありません.";
+      text = "計画なし: 条件を満たし、希望の向きに進む選び方はありません。";
       break;
     case PlanOutcome::kNotFound:
       css = "bad";
-      text = "時間内に計画が見つかりませんでした.";
+      text = "時間内に計画が見つかりませんでした。";
       break;
     case PlanOutcome::kFailed:
       css = "bad";
-      text = "ソルバーが答えを出せませんでした.";
+      text = "ソルバーが答えを出せませんでした。";
       break;
   }
   out += "<p class=\"notice " + css + "\">";
@@ -74,8 +74,8 @@ void notice(const PlanResult& r, std::string& out) {
 
 void frontier_table(const PlanResult& r, std::string& out) {
   out +=
-      "<div class=\"wide\"><table>\n<thead><tr><th>限度 (SD)</th><th>k</th><th>LP解に対し</th>"
-      "<th>最大の偏り</th><th>上界</th><th>差</th><th>状態</th></tr></thead>\n<tbody>\n";
+      "<div class=\"wide\"><table>\n<thead><tr><th>限度 (SD)</th><th>k</th><th>LPに対し</th>"
+      "<th>最大のずれ</th><th>上界</th><th>差</th><th>状態</th></tr></thead>\n<tbody>\n";
   auto cell = [&](const std::string& text) {
     out += "<td class=\"n\">";
     append_html_text(out, text);
@@ -86,7 +86,7 @@ void frontier_table(const PlanResult& r, std::string& out) {
     const PlanSearch& s = points[i].search;
     const bool chosen = static_cast<int32_t>(i) == r.frontier.chosen;
     out += chosen ? "<tr class=\"chosen\">" : "<tr>";
-    cell((points[i].smallest ? "最小 " : "") + fixed(points[i].limit, 4));
+    cell((points[i].smallest ? "最小" : "") + fixed(points[i].limit, 4));
     const bool plan = has_plan(s);
     cell(plan ? fixed(s.value, 5) : "-");
     cell(plan && r.has_dgsel_selection() ? percent(s.value / r.lp_k) : "-");
@@ -102,7 +102,7 @@ void frontier_table(const PlanResult& r, std::string& out) {
 void trait_table(const PlanResult& r, const PlanProblem& p, std::string& out) {
   out +=
       "<div class=\"wide\"><table>\n<thead><tr><th>形質</th><th>希望改良量</th>"
-      "<th>計画の反応</th><th>計画の偏り</th><th>S印の反応</th><th>S印の偏り</th></tr>"
+      "<th>計画の選抜反応</th><th>計画のずれ</th><th>S印の選抜反応</th><th>S印のずれ</th></tr>"
       "</thead>\n<tbody>\n";
   const bool marked = r.has_dgsel_selection();
   for (int32_t t = 0; t < p.ntrait; ++t) {
@@ -182,8 +182,8 @@ std::string frontier_chart(const PlanResult& r) {
   const Span ys = round_span(std::min(y_low, 0.0), y_high, 5);
   const Scale x{xs.low, xs.high, area.left, area.right()};
   const Scale y{ys.low, ys.high, area.bottom(), area.top};
-  SvgChart svg("フロンティア: 偏りの限度ごとの最良の k", kWidth, kHeight);
-  svg.x_axis(area, x, round_ticks(xs.low, xs.high, 5), "最大の偏り (標準偏差)");
+  SvgChart svg("フロンティア: ずれの限度ごとの最良の k", kWidth, kHeight);
+  svg.x_axis(area, x, round_ticks(xs.low, xs.high, 5), "最大のずれ (標準偏差)");
   svg.y_axis(area, y, round_ticks(ys.low, ys.high, 5), "k");
   std::sort(plans.begin(), plans.end());
   for (size_t i = 1; i < plans.size(); ++i) {
@@ -228,8 +228,8 @@ std::string plan_response_chart(const PlanResult& r, const PlanProblem& p) {
   }
   const Span xs = round_span(low, high, 5);
   const Scale x{xs.low, xs.high, area.left, area.right()};
-  SvgChart svg("形質ごとの反応 (標準偏差): 希望・計画・S印", kWidth, height);
-  svg.x_axis(area, x, round_ticks(xs.low, xs.high, 5), "反応 / 標準偏差");
+  SvgChart svg("形質ごとの選抜反応 (標準偏差): 希望・計画・S印", kWidth, height);
+  svg.x_axis(area, x, round_ticks(xs.low, xs.high, 5), "選抜反応 / 標準偏差");
   Bars desired, plan, mark;
   const double bar = (kRow - 6) / 3.0;
   for (int32_t t = 0; t < p.ntrait; ++t) {
@@ -254,8 +254,8 @@ std::string render_plan_page(const PlanResult& r, const PlanProblem& p) {
   open_page(out, "dgsel-plan: " + r.data_file, kStyle);
   append_page_header(out, "dgsel-plan: " + r.data_file,
                      {"dgsel-plan", DGSEL_VERSION, r.data_file, r.plan_file, r.date});
-  const std::string about = "LPの種類 " + std::to_string(p.lptype) + ", 形質数 " +
-                            std::to_string(p.ntrait) + ", 計算時間 " + fixed(r.seconds, 3) + "秒";
+  const std::string about = "LPの種類" + std::to_string(p.lptype) + "、形質数" +
+                            std::to_string(p.ntrait) + "、計算時間" + fixed(r.seconds, 3) + "秒";
   append_element(out, "p", about, "note");
   notice(r, out);
   if (r.frontier_run() && !r.frontier.points.empty()) {
@@ -266,16 +266,16 @@ std::string render_plan_page(const PlanResult& r, const PlanProblem& p) {
   if (r.outcome == PlanOutcome::kPlan || !r.frontier.points.empty()) {
     append_figure(
         out, frontier_chart(r),
-        {{"pl", "計画 (太枠: 選んだ計画)"}, {"mk", "dgsel の S印の個体"}, {"lp", "dgsel の LP解"}});
+        {{"pl", "計画 (太枠: 選んだ計画)"}, {"mk", "dgsel の S印の個体"}, {"lp", "dgsel の LP"}});
   }
   if (r.outcome == PlanOutcome::kPlan) {
-    append_element(out, "h2", "計画の反応");
+    append_element(out, "h2", "計画の選抜反応");
     trait_table(r, p, out);
     append_figure(out, plan_response_chart(r, p),
                   {{"des", "希望 (計画の k x 希望改良量)"}, {"pl", "計画"}, {"mk", "S印の個体"}});
     append_element(out, "p",
-                   "偏り = (反応 - k x 希望改良量) / 標準偏差 (全候補の EBV の標準偏差). "
-                   "反応: 選んだ個体の EBV の平均 (2群は群の平均の平均).",
+                   "ずれ = (選抜反応 - k x 希望改良量) / 標準偏差 (全候補の EBV の標準偏差)。"
+                   "選抜反応: 選んだ個体の EBV の平均 (2群は群の平均の平均)。",
                    "note");
     append_element(out, "h2", "選ぶ個体");
     animals(r, p, out);

@@ -23,7 +23,7 @@ void step(const PlanSearchOptions& options, std::string text, int32_t done, int3
   options.progress->step(text + " (" + std::to_string(done) + "/" + std::to_string(all) + ")");
 }
 
-std::string limit_step(double limit) { return "限度 " + fixed_text(limit, 4); }
+std::string limit_step(double limit) { return "限度" + fixed_text(limit, 4); }
 
 }  // namespace
 
@@ -96,7 +96,7 @@ Frontier search_frontier(const PlanProblem& problem, std::span<const Choice> sta
     FrontierPoint point;
     point.limit = smallest;
     point.smallest = true;
-    step(options, "最小 " + limit_step(smallest), all - left + 1, all);
+    step(options, "最小の" + limit_step(smallest), all - left + 1, all);
     point.search = search_plan(problem, PlanGoal::kMostGain, smallest, found, options,
                                share(deadline, left--), ladder);
     if (has_plan(point.search)) frontier.points.push_back(std::move(point));

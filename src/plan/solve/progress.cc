@@ -16,15 +16,15 @@
 namespace dgsel {
 
 std::string progress_line(double seconds, std::string_view step, double best, double bound) {
-  std::string line = "経過 " + fixed_text(seconds, 0) + "秒";
+  std::string line = "経過" + fixed_text(seconds, 0) + "秒";
   if (!step.empty()) {
     line += "  ";
     line += step;
   }
-  if (std::isfinite(best)) line += "  最良 " + fixed_text(best, 5);
-  if (std::isfinite(bound)) line += "  上界 " + fixed_text(bound, 5);
+  if (std::isfinite(best)) line += "  最良" + fixed_text(best, 5);
+  if (std::isfinite(bound)) line += "  上界" + fixed_text(bound, 5);
   if (std::isfinite(best) && std::isfinite(bound) && bound != 0.0) {
-    line += "  差 " + fixed_text(100.0 * std::fabs(bound - best) / std::fabs(bound), 2) + "%";
+    line += "  差" + fixed_text(100.0 * std::fabs(bound - best) / std::fabs(bound), 2) + "%";
   }
   return line;
 }

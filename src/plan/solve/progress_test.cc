@@ -23,9 +23,9 @@ TEST(SearchProgress, LineShowsWhatIsKnown) {
     const char* line;
   };
   const Row rows[] = {
-      {0.4, "", unknown, unknown, "経過 0秒"},
-      {12.6, "限度 0.0500 (3/8)", unknown, 0.359, "経過 13秒  限度 0.0500 (3/8)  上界 0.35900"},
-      {3.0, "", 0.3564, 0.359, "経過 3秒  最良 0.35640  上界 0.35900  差 0.72%"},
+      {0.4, "", unknown, unknown, "経過0秒"},
+      {12.6, "限度0.0500 (3/8)", unknown, 0.359, "経過13秒  限度0.0500 (3/8)  上界0.35900"},
+      {3.0, "", 0.3564, 0.359, "経過3秒  最良0.35640  上界0.35900  差0.72%"},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(progress_line(row.seconds, row.step, row.best, row.bound), row.line);
@@ -38,7 +38,7 @@ TEST(SearchProgress, RewritesTheLineAndClearsIt) {
   std::ostringstream err;
   {
     SearchProgress progress(err, true, std::chrono::milliseconds(2));
-    progress.step("限度 0.0100");
+    progress.step("限度0.0100");
     for (int i = 0; i < 20; ++i) {
       progress.found(1.0 + i, 2.0 + i);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -47,8 +47,8 @@ TEST(SearchProgress, RewritesTheLineAndClearsIt) {
   }
   // In the console's encoding: code page 932 on Windows.
   const std::string shown = err.str();
-  EXPECT_EQ(shown.rfind(utf8_for_console("\r経過 "), 0), 0u) << shown;
-  EXPECT_NE(shown.find(utf8_for_console("限度 0.0100")), std::string::npos);
+  EXPECT_EQ(shown.rfind(utf8_for_console("\r経過"), 0), 0u) << shown;
+  EXPECT_NE(shown.find(utf8_for_console("限度0.0100")), std::string::npos);
   EXPECT_EQ(shown.back(), '\r');
   std::ostringstream quiet;
   { SearchProgress progress(quiet, false, std::chrono::milliseconds(1)); }
