@@ -57,8 +57,8 @@ Request parse_options(int argc, const char* const* argv, ExplainOptions& options
       ->required()
       ->check(some_name());
   app.add_option("--csv", options.csv_file,
-                 "write one line per candidate: group, list rank, id, share, selected, index, "
-                 "EBVs")
+                 "write one line per candidate: group, list rank, id, share, fractional, "
+                 "selected, index, EBVs (headed by the plan file's trait names)")
       ->check(some_name());
   app.add_option("--html", options.html_file, "write the selection as a self-contained page")
       ->check(some_name());

@@ -19,12 +19,6 @@ inline constexpr int kLpMaxColumns = 100000;
 // Per-variable arrays hold the columns and behind them one artificial variable per row.
 inline constexpr int kLpVarCapacity = kLpMaxColumns + kLpMaxRows;
 
-// Row counts up to this get a sweep of their own, with the pivot column held in registers and
-// the loop over the rows unrolled; more rows take the generic sweep, as fast per entry as a
-// plain loop. Every selection LP is to take an unrolled one.
-inline constexpr int32_t kSweepUnrolledRows = 21;
-static_assert(kSweepUnrolledRows >= kLpMaxRows, "every selection LP takes an unrolled sweep");
-
 // ---- Tolerances
 
 // The single tolerance of the simplex method: coefficients, reduced costs and infeasibilities

@@ -4,20 +4,25 @@
 // Why every value read is the one a full pass per step would give. Entry (j, i) has had
 // exactly the first max(row_applied[j], column_applied[i]) queued steps (QueuedSteps), each
 // with the operations a full pass would have given it then: the first step it lacks is
-// always the next to come, since a row, a position and a full pass each take the steps they
-// lack in queue order, and the counts only grow until a full pass empties the queue.
+// always the next to come, since a row, a position and a pass over every entry each take the
+// steps they lack in queue order, and the counts only grow until such a pass (a full one, or
+// flush's) empties the queue. The one mark that is not a count, kPassedOneByOne, only sends a
+// group down the pass's path for positions one by one: it is on the pivot position during a
+// step that finds nothing queued (that path leaves the pivot position to finish_exchange
+// whatever its count), and on the positions past the last, which are not there.
 //   - Step s on row r and position k: the pass brings row r up to date and reads it, entry by
 //     entry, as it stands after the steps before s, so its factors o = amat(r,i) / p are a full
 //     pass's; p and the pivot column come from position k, which was brought up to date before
 //     the ratio test. Row r then holds those factors, which is what the step leaves there: its
 //     count becomes s + 1. The step's update of the other rows, amat(j,i) - o * amat(j,k),
-//     needs only o, now in the slot s of every position, and the pivot column, kept aside.
+//     needs only o, now in slot s of every other position, and the pivot column, kept aside.
 //   - Position k itself is rewritten from its up-to-date entries (finish_exchange) and has
 //     then had step s as well: its own count becomes s + 1. So step s never reaches row r or
 //     position k again, and every other entry gets it once, with the same o and pivot entry.
 //   - The reduced costs are updated by every step at once and are always up to date, so the
 //     pricing reads what a full pass would leave, and so does the ratio test, which reads only
-//     the entering column (brought up to date first) and the basic values.
+//     the entering column (brought up to date first, from the same slots and pivot columns by
+//     the same operations in the same order as a pass) and the basic values.
 // Every value a step reads is therefore the one the textbook order gives it, and so is every
 // value it writes: the bits of the tableau after a full pass are the textbook's.
 #ifndef DGSEL_LP_DEFERRED_H_

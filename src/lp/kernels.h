@@ -1,6 +1,6 @@
-// The condensed simplex tableau and the four kernels of the bounded-variable primal simplex
-// method: pricing (chkopt), the ratio test (rtest), the move to the next vertex (update) and
-// the exchange step (pivot).
+// The four kernels of the bounded-variable primal simplex method on the condensed tableau
+// (tableau.h): pricing (chkopt), the ratio test (rtest), the move to the next vertex (update)
+// and the exchange step (pivot), and the iterations of a phase that run them.
 //
 // The problem is always a minimisation. Variables are identified by their 0-based index:
 // structural and slack variables 0..nvar-1, then the artificial variable of row i at nvar+i.

@@ -13,11 +13,13 @@ namespace dgsel {
 namespace {
 
 #if defined(__linux__)
-// The tableau is swept whole at every exchange step; in 4 KiB pages the full-scale one needs
-// more translations than the processor keeps, in 2 MiB pages a handful. The memory is mapped
-// with room to align it to a huge page, and the system asked for huge pages before the first
-// touch, so that the pages are huge from the start (where the system grants them; otherwise
-// they are ordinary pages and nothing else changes). Mapped memory starts at zero.
+// Most exchange steps read a line or a few of every block (1.75 KiB apart at full scale), and
+// every full pass reads the tableau whole: in 4 KiB pages the full-scale tableau needs more
+// address translations than the processor keeps, and the strided passes wait on them; in
+// 2 MiB pages it needs a dozen. The memory is mapped with room to align it to a huge page, and
+// the system asked for huge pages before the first touch, so that the pages are huge from the
+// start (where the system grants them; otherwise they are ordinary pages and nothing else
+// changes). Mapped memory starts at zero.
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 struct Mapping {

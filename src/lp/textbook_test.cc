@@ -10,7 +10,6 @@
 
 #include "lp/random_lps.h"
 #include "lp/simplx.h"
-#include "lp/team.h"
 #include "lp/test_lp.h"
 #include "lp/textbook_simplex.h"
 

@@ -52,8 +52,6 @@ void raise_status(Diagnostics& diag, int level) {
 
 }  // namespace
 
-int level_of(DiagKind kind) { return kKinds[static_cast<int>(kind)].level; }
-
 std::string shown_name(std::string_view name) {
   constexpr char kHex[] = "0123456789ABCDEF";
   std::string shown;

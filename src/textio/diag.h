@@ -43,9 +43,6 @@ inline constexpr int kDiagKindCount = 13;
 // filling the memory.
 inline constexpr size_t kMaxLineBytes = size_t{16} << 20;
 
-// The level (kWarning, kError or kFatal) of a kind.
-int level_of(DiagKind kind);
-
 // A fatal diagnostic as the step that met it returns it, already printed.
 struct Fatal {
   // A fatal kind, or the error kind of which a tenth stopped the run.

@@ -199,7 +199,8 @@ std::vector<Listed> csv_candidates(const std::string& csv, bool* index_found = n
     EXPECT_GE(f.size(), 9u) << lines[k];
     if (f.size() < 9) continue;
     Listed c;
-    c.group = static_cast<int>(number(f[0]));
+    EXPECT_TRUE(f[0] == "male" || f[0] == "female" || f[0] == "candidates") << lines[k];
+    c.group = f[0] == "female" ? 2 : 1;  // as the report numbers its lists
     c.rank = static_cast<int>(number(f[1]));
     c.id = static_cast<int64_t>(number(f[2]));
     c.share_text = f[3];
