@@ -4,9 +4,6 @@
 
 #include <ostream>
 #include <string>
-#include <vector>
-
-#include "explain/outputs/output_rule.h"
 
 namespace dgsel {
 
@@ -15,13 +12,10 @@ struct ExplainOptions {
   std::string csv_file;     // empty: no CSV
   std::string html_file;    // empty: no page
   std::string report_file;  // empty: no report
+  std::string json_file;    // empty: no JSON document
   std::string plan_file;    // dgsel-plan's plan file, for the traits' names and units; empty: none
   bool force = false;       // existing output files may be replaced
 };
-
-// The output files the options ask for (an empty name: not asked for), in the order they are
-// written.
-std::vector<NamedFile> output_files(const ExplainOptions& options);
 
 // What the command line asks for.
 enum class Request {

@@ -9,8 +9,8 @@
 
 #include "explain/console/columns.h"
 #include "explain/console/diagnosis_text.h"
-#include "explain/text/drift_warning.h"
 #include "explain/text/encoding.h"
+#include "explain/text/warnings.h"
 #include "explain/text/labels.h"
 #include "explain/text/number_text.h"
 

@@ -1,4 +1,4 @@
-#include "explain/text/drift_warning.h"
+#include "explain/text/warnings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -58,6 +58,15 @@ std::string drift_warning_text(const Explanation& explanation) {
     text += sentence;
   }
   return text;
+}
+
+std::string unshown_ids_warning(const Explanation& e) {
+  if (e.unshown_ids == 0) return "";
+  const CandidateValue& first = e.first_unshown_id;
+  return "個体番号-1000000000以下の" + std::to_string(e.unshown_ids) + "頭 (最初は" +
+         (e.lptype == 0 ? group_name(e.lptype, first.group) + "の" : "") + "個体番号" +
+         std::to_string(first.id) +
+         ") は、dgsel の報告書の10桁の欄に入らず ********** と書かれます。";
 }
 
 }  // namespace dgsel
