@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "explain/text/encoding.h"
 #include "explain/text/labels.h"
 #include "explain/text/number_text.h"
 
@@ -47,7 +48,7 @@ std::vector<std::string> drift_warning(const Explanation& e, TraitNaming naming)
           " SD です。",
       limit + " を超えた形質は" + std::to_string(drifting.size()) + " (" + traits + ") です。",
       "整数計画で丸ごとの個体を選ぶ dgsel-plan で選び直してください (例: dgsel-plan " +
-          command_argument(e.data_file) + ")。",
+          command_argument(file_name_utf8(e.data_file)) + ")。",
   };
 }
 
