@@ -498,6 +498,32 @@ TEST(Explain, DriftOfTheMarkedAnimalsIsAWarningEverywhere) {
   EXPECT_EQ(json["warnings"][0]["code"], "marked_drift");
 }
 
+// Both companions measure dgsel's marked animals' drift alike: dgsel-plan's marked drift and
+// sd of each trait are dgsel-explain's, for the example and the trial's run of 20 traits.
+TEST(Explain, MarkedDriftIsDgselPlans) {
+  ScratchDir dir;
+  write_file(dir / "example.txt", read_file(kSourceDir + "/examples/lptype0.txt"));
+  write_file(dir / "gen.txt", generate_data_file(generated(1, 20, {200}, {5}, 3, 5)));
+  for (const std::string data : {"example.txt", "gen.txt"}) {
+    const RunOutcome explained = run_explain(dir.path(), {data, "--json", "e.json", "--force"});
+    ASSERT_EQ(explained.exit_status, 0) << explained.err;
+    const RunOutcome planned = run_plan_program(
+        dir.path(),
+        {data, "--max-drift", "1", "--time-limit", "20", "--json", "p.json", "--force"});
+    ASSERT_EQ(planned.exit_status, 0) << planned.err;
+    const nlohmann::json e = nlohmann::json::parse(read_file(dir / "e.json"));
+    const nlohmann::json p = nlohmann::json::parse(read_file(dir / "p.json"));
+    ASSERT_EQ(e["traits"].size(), p["traits"].size()) << data;
+    for (size_t t = 0; t < e["traits"].size(); ++t) {
+      EXPECT_EQ(e["traits"][t]["sd"], p["traits"][t]["sd"]) << data << ", trait " << t + 1;
+      // The marked animals' responses are summed in list order here, in file order there.
+      EXPECT_NEAR(e["traits"][t]["drift"].get<double>(),
+                  p["traits"][t]["marked_drift"].get<double>(), 1e-12)
+          << data << ", trait " << t + 1;
+    }
+  }
+}
+
 // A data file that fails a check still gives its JSON document: the outcome, dgsel's message
 // and the status the run exits with.
 TEST(Explain, JsonOfADataFileThatFailsACheck) {
