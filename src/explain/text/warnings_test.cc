@@ -17,7 +17,12 @@ bool contains(const std::string& text, const std::string& part) {
 // A solved run of four traits whose marked animals drift as given.
 Explanation drifting(std::vector<double> drifts, SolveOutcome outcome = SolveOutcome::kOptimal) {
   Explanation e;
-  e.data_file = "cows 2026.txt";  // the same bytes as Shift-JIS (Windows) and UTF-8
+  // As the command line gives it: Shift-JIS on Windows.
+#ifdef _WIN32
+  e.data_file = "\x8b\x8d 2026.txt";
+#else
+  e.data_file = "牛 2026.txt";
+#endif
   e.ntrait = static_cast<int32_t>(drifts.size());
   e.iref = 1;
   e.outcome = outcome;
@@ -55,7 +60,7 @@ TEST(DriftWarning, BeyondAHundredthAndAHalfOfAStandardDeviation) {
     }
     EXPECT_TRUE(contains(text, std::string("最も大きいのは") + c.most + " です。"));
     EXPECT_TRUE(contains(text, std::string("0.05 SD を超えた形質は") + c.traits + " です。"));
-    EXPECT_TRUE(contains(text, "(例: dgsel-plan \"cows 2026.txt\")。"));
+    EXPECT_TRUE(contains(text, "(例: dgsel-plan \"牛 2026.txt\")。"));
   }
 }
 
