@@ -3,13 +3,18 @@
 // CBC's branch and bound, and the plan's k, bound and gap at the end.
 //
 //   plan_bench [--full] [--mid] [--small] [--max-drift TAU] [--seconds S] [--gap G]
+//              [--write-lp DIR]
 //
 // --full: run_bench's data file, LP type 0 with 40000 male and 60000 female candidates, 20
 // traits, 200 and 2000 to select; --mid: LP type 1 with 18000 candidates and 900 to select
 // (both when neither is given); --small a tenth of each. --max-drift (0.01), --seconds (300)
 // and --gap (0.0001) are dgsel-plan's options. The targets: the full run within 1 % of its
 // bound in 300 s, the mid-size one proven. Nothing is timed against a limit: the figures are
-// for the closing notes, measured by hand.
+// for the closing notes, measured by hand. --write-lp writes each run's MILP (the most k at
+// --max-drift) to DIR/full.lp and DIR/mid.lp instead of searching, for other solvers to be run
+// on the same model.
+#include <Cbc_C_Interface.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +25,7 @@
 
 #include "bench/bench_runs.h"
 #include "plan/dgsel_run.h"
+#include "plan/model/milp.h"
 #include "plan/solve/plan_search.h"
 #include "textio/source.h"
 #include "tools/datagen.h"
@@ -34,6 +40,7 @@ struct Options {
   double max_drift = 0.01;
   double seconds = 300.0;
   double gap = 1.0e-4;
+  std::string lp_folder;  // empty: search
 };
 
 const char* status_name(PlanSearchStatus::Value status) {
@@ -52,6 +59,26 @@ const char* status_name(PlanSearchStatus::Value status) {
   return "failed";
 }
 
+// The MILP as CBC loads it, written as `name`.lp: the model other solvers are run on.
+bool write_lp(const Milp& milp, const std::string& name) {
+  Cbc_Model* model = Cbc_newModel();
+  Cbc_loadProblem(model, milp.ncol, milp.nrow, milp.start.data(), milp.row.data(),
+                  milp.value.data(), milp.col_lower.data(), milp.col_upper.data(),
+                  milp.objective.data(), milp.row_lower.data(), milp.row_upper.data());
+  for (int32_t c = 0; c < milp.binaries(); ++c) Cbc_setInteger(model, c);
+  Cbc_setObjSense(model, -1.0);
+  Cbc_writeLp(model, name.c_str());  // adds the extension
+  Cbc_deleteModel(model);
+  const std::string file = name + ".lp";
+  if (std::FILE* written = std::fopen(file.c_str(), "r")) {
+    std::fclose(written);
+    std::printf("  the MILP is in %s\n", file.c_str());
+    return true;
+  }
+  std::fprintf(stderr, "plan_bench: %s cannot be written\n", file.c_str());
+  return false;
+}
+
 // Runs the search on one benchmark run and prints its steps.
 bool bench(const char* name, const DataFileOptions& run, const Options& o) {
   const std::string text = generate_data_file(run);
@@ -68,6 +95,10 @@ bool bench(const char* name, const DataFileOptions& run, const Options& o) {
   std::printf("%s: LP type %d, %d + %d candidates, %d traits, nsel %d/%d, max drift %g, %g s\n",
               name, problem.lptype, problem.ncand[0], problem.ncand[1], problem.ntrait,
               problem.nsel[0], problem.nsel[1], o.max_drift, o.seconds);
+  if (!o.lp_folder.empty()) {
+    const Milp milp = build_milp(problem, PlanGoal::kMostGain, o.max_drift, pinned_states(problem));
+    return write_lp(milp, o.lp_folder + "/" + name);
+  }
   RelaxationSolver relaxations;
   PlanSearchOptions options;
   options.gap = o.gap;
@@ -112,6 +143,8 @@ bool parse(int argc, char** argv, Options& o) {
       if (!value(o.seconds)) return false;
     } else if (arg == "--gap") {
       if (!value(o.gap)) return false;
+    } else if (arg == "--write-lp" && i + 1 < argc) {
+      o.lp_folder = argv[++i];
     } else {
       return false;
     }
@@ -128,7 +161,7 @@ int main(int argc, char** argv) {
   if (!dgsel::parse(argc, argv, options)) {
     std::fprintf(stderr,
                  "usage: plan_bench [--full] [--mid] [--small] [--max-drift TAU] [--seconds S] "
-                 "[--gap G]\n");
+                 "[--gap G] [--write-lp DIR]\n");
     return 2;
   }
   const int32_t divisor = options.small ? 10 : 1;

@@ -22,15 +22,15 @@ set(utf8_example_names lptype0.plan.toml)
 
 # The notices of the libraries the packaged programs include, each a file in docs/notices
 # named after the Debian package its text comes from: the header-only libraries compiled into
-# dgsel-explain (toml++ reads the plan file for both companions), and in the Windows build the
-# MinGW-w64 run-time libraries that both programs are linked with statically. A program that
-# comes to link another library adds its notice here (and the file).
-set(third_party_notices libcli11-dev libeigen3-dev libtomlplusplus-dev)
-# dgsel-plan: COIN-OR's CBC and the libraries under it, linked (statically on Windows), and the
-# header-only nlohmann-json.
+# dgsel-explain (toml++ reads the plan file and nlohmann-json writes the --json document for
+# both companions), and in the Windows build the MinGW-w64 run-time libraries that both
+# programs are linked with statically. A program that comes to link another library adds its
+# notice here (and the file).
+set(third_party_notices libcli11-dev libeigen3-dev libtomlplusplus-dev nlohmann-json3-dev)
+# dgsel-plan: COIN-OR's CBC and the libraries under it, linked (statically on Windows).
 if(TARGET dgsel-plan)
   list(APPEND third_party_notices coinor-libcbc-dev coinor-libcgl-dev coinor-libclp-dev
-       coinor-libosi-dev coinor-libcoinutils-dev nlohmann-json3-dev)
+       coinor-libosi-dev coinor-libcoinutils-dev)
 endif()
 if(WIN32)
   list(APPEND third_party_notices gcc-mingw-w64-base mingw-w64-x86-64-dev)

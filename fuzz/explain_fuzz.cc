@@ -4,11 +4,13 @@
 //
 // Besides crashes, sanitizer reports, slow inputs and memory beyond the limit the target
 // checks what every rendering must be whatever the data: UTF-8 text that ends its last line
-// (the summary and the page for the breeder's browser), and a CSV line per candidate.
+// (the summary and the page for the breeder's browser), a CSV line per candidate, and a JSON
+// document that parses, after a failed data check too.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -18,6 +20,7 @@
 #include "explain/console/summary.h"
 #include "explain/csv/csv.h"
 #include "explain/explained_run.h"
+#include "explain/json/explain_json.h"
 #include "explain/page/page.h"
 #include "fresh_tables.h"
 #include "textio/diag.h"
@@ -78,11 +81,22 @@ void check_csv(const std::string& csv, const dgsel::RunParams& p) {
   }
 }
 
+// The JSON document: UTF-8 that parses, with the outcome.
+void check_json(const dgsel::Explanation& explanation, dgsel::OutcomeKind kind) {
+  const std::string json = dgsel::render_explain_json(explanation, kind, 0);
+  check_text("the JSON document", json, "}\n");
+  const nlohmann::json parsed = nlohmann::json::parse(json, nullptr, false);
+  if (parsed.is_discarded() || parsed["outcome"] != dgsel::outcome_key(kind)) {
+    fail("the JSON document does not parse", json);
+  }
+}
+
 // Everything dgsel-explain renders of a run that reached its figures; a rendering it gains
 // joins these.
-void render_everything(dgsel::ExplainedRun& run) {
+void render_everything(dgsel::ExplainedRun& run, dgsel::OutcomeKind kind) {
   using namespace dgsel;
   RunTables& tables = *run.tables;
+  check_json(run.explanation, kind);
   check_text("the summary", render_summary(run.explanation), "\n");
   check_csv(render_csv(tables, run.explanation), tables.params);
   check_text("the page", render_page(tables, run.explanation, {"2026-04-01 09:30", "all.csv"}),
@@ -107,10 +121,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   run.iterations_per_row = kFuzzIterationsPerRow;
   const Outcome outcome = read_and_solve(source, run, diag);
   // A failed check and an overflow show dgsel's message alone, a fatal outcome nothing.
-  if (outcome.kind != OutcomeKind::kDataCheck && outcome.kind != OutcomeKind::kOverflow &&
-      outcome.kind != OutcomeKind::kFatal) {
-    run.explanation.data_file = std::string(source.name());
-    if (!find_figures(run, diag)) render_everything(run);
+  run.explanation.data_file = std::string(source.name());
+  if (outcome.kind == OutcomeKind::kDataCheck || outcome.kind == OutcomeKind::kOverflow) {
+    run.explanation.solver_message = dgsel_console_text(outcome);
+    check_json(run.explanation, outcome.kind);
+  } else if (outcome.kind != OutcomeKind::kFatal) {
+    if (!find_figures(run, diag)) render_everything(run, outcome.kind);
   }
   tables = std::move(run.tables);
   if (tables != nullptr) fuzz::clear_after_run(*tables);

@@ -162,10 +162,12 @@ def expected_charts(data_path, csv_path):
     lptype = int(lines[0][0])
     ntrait = int(lines[1][0])
     groups = 2 if lptype == 0 else 1
-    with open(csv_path, encoding="ascii") as csv:
-        csv.readline()
+    # UTF-8 with a byte order mark where the plan file's trait names head the EBVs.
+    with open(csv_path, encoding="utf-8-sig") as csv:
+        header = csv.readline().rstrip("\r\n").split(",")
         first = csv.readline().rstrip("\r\n").split(",")
-    index_found = len(first) > 5 and first[5] != ""
+    column = header.index("index")
+    index_found = len(first) > column and first[column] != ""
     return 1 + ntrait * groups + (groups if index_found else 0)
 
 

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "explain/explain.h"
+#include "textio/command_line.h"
 #include "textio/platform.h"
 
 int main(int argc, char** argv) {
@@ -11,5 +12,7 @@ int main(int argc, char** argv) {
   std::fenv_t environment;
   std::feholdexcept(&environment);
   std::ios::sync_with_stdio(false);
-  return dgsel::explain_main(argc, argv, std::cout, std::cerr);
+  dgsel::CommandLine line;
+  dgsel::read_command_line(argc, argv, line);
+  return dgsel::explain_main(line.argc(), line.argv.data(), std::cout, std::cerr);
 }

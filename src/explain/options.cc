@@ -51,12 +51,15 @@ Request parse_options(int argc, const char* const* argv, ExplainOptions& options
       ->required()
       ->check(some_name());
   app.add_option("--csv", options.csv_file,
-                 "write one line per candidate: group, list rank, id, share, selected, index, "
-                 "EBVs")
+                 "write one line per candidate: group, list rank, id, share, fractional, "
+                 "selected, index, EBVs (headed by the plan file's trait names)")
       ->check(some_name());
   app.add_option("--html", options.html_file, "write the selection as a self-contained page")
       ->check(some_name());
   app.add_option("--report", options.report_file, "write dgsel's report file, without the dialogue")
+      ->check(some_name());
+  app.add_option("--json", options.json_file,
+                 "write the run as one JSON document (UTF-8; its keys: see the guide)")
       ->check(some_name());
   app.add_option("--plan", options.plan_file,
                  "dgsel-plan's plan file: the page names the traits and their units as it does "
@@ -76,8 +79,9 @@ Request parse_options(int argc, const char* const* argv, ExplainOptions& options
     err << "dgsel-explain: " << shown_name(e.what()) << kSeeHelp;
     return Request::kUsageError;
   }
-  const std::array<NamedFile, 3> outputs = {{{"--csv", options.csv_file},
+  const std::array<NamedFile, 4> outputs = {{{"--csv", options.csv_file},
                                              {"--html", options.html_file},
+                                             {"--json", options.json_file},
                                              {"--report", options.report_file}}};
   const std::array<NamedFile, 2> inputs = {
       {{"the data file", options.data_file}, {"the plan file", options.plan_file}}};

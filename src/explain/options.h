@@ -12,6 +12,7 @@ struct ExplainOptions {
   std::string csv_file;     // empty: no CSV
   std::string html_file;    // empty: no page
   std::string report_file;  // empty: no report
+  std::string json_file;    // empty: no JSON document
   std::string plan_file;    // dgsel-plan's plan file, for the traits' names and units; empty: none
   bool force = false;       // existing output files may be replaced
 };

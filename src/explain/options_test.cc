@@ -77,6 +77,15 @@ TEST_F(Options, OutputsThatWouldReplaceTheDataOrEachOtherAreUsageErrors) {
       {{d + "/data.txt", "--csv", d + "/a\tb", "--html", d + "/a\tb"},
        "dgsel-explain: --html " + d + "/a\\x09b is the file of --csv " + d + "/a\\x09b" + again},
       {{d + "/data.txt", "--csv", d + "/x.csv", "--html", d + "/sub/x.csv"}, ""},
+      // The JSON document follows the same rule.
+      {{d + "/data.txt", "--json", d + "/data.txt", "--force"},
+       "dgsel-explain: --json " + d + "/data.txt" + is_data},
+      {{d + "/data.txt", "--html", d + "/x.json", "--json", d + "/x.json"},
+       "dgsel-explain: --json " + d + "/x.json is the file of --html " + d + "/x.json" + again},
+      {{d + "/data.txt", "--json", d + "/old.csv"},
+       "dgsel-explain: " + d + "/old.csv exists; add --force to replace it" + help},
+      {{d + "/data.txt", "--json", d + "/old.csv", "--force"}, ""},
+      {{d + "/data.txt", "--json", ""}, "dgsel-explain: --json: the file name is empty" + help},
       // The plan file is read, never written.
       {{d + "/data.txt", "--plan", d + "/plan.toml", "--html", "./" + d + "/plan.toml"},
        "dgsel-explain: --html ./" + d + "/plan.toml is the plan file; name another file for it" +

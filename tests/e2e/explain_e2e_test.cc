@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
@@ -199,7 +201,8 @@ std::vector<Listed> csv_candidates(const std::string& csv, bool* index_found = n
     EXPECT_GE(f.size(), 9u) << lines[k];
     if (f.size() < 9) continue;
     Listed c;
-    c.group = static_cast<int>(number(f[0]));
+    EXPECT_TRUE(f[0] == "male" || f[0] == "female" || f[0] == "candidates") << lines[k];
+    c.group = f[0] == "female" ? 2 : 1;  // as the report numbers its lists
     c.rank = static_cast<int>(number(f[1]));
     c.id = static_cast<int64_t>(number(f[2]));
     c.share_text = f[3];
@@ -456,17 +459,83 @@ TEST(Explain, SummaryInTheConsolesEncoding) {
   }
 }
 
-// The CSV holds the same bytes whichever platform's program wrote it.
-TEST(Explain, CsvIsTheSameOnEveryPlatform) {
+// The CSV and the JSON document hold the same bytes whichever platform's program wrote them.
+TEST(Explain, CsvAndJsonAreTheSameOnEveryPlatform) {
   for (const DataCase& c : data_cases()) {
     ScratchDir dir;
     write_file(dir / "data.txt", c.data);
-    const RunOutcome linux_run = run_linux_explain(dir.path(), {"data.txt", "--csv", "linux.csv"});
-    const RunOutcome tested = run_explain(dir.path(), {"data.txt", "--csv", "tested.csv"});
+    const RunOutcome linux_run =
+        run_linux_explain(dir.path(), {"data.txt", "--csv", "linux.csv", "--json", "linux.json"});
+    const RunOutcome tested =
+        run_explain(dir.path(), {"data.txt", "--csv", "tested.csv", "--json", "tested.json"});
     ASSERT_EQ(linux_run.exit_status, 0) << c.name << ": " << linux_run.err;
     ASSERT_EQ(tested.exit_status, 0) << c.name << ": " << tested.err;
     EXPECT_EQ(read_file(dir / "tested.csv"), read_file(dir / "linux.csv")) << c.name;
+    EXPECT_EQ(read_file(dir / "tested.json"), read_file(dir / "linux.json")) << c.name;
   }
+}
+
+// The trial's run of 20 traits, 5 of 200 selected: no marked animal has the upper share, and
+// they drift far from the desired ratio. The summary, the page and the JSON document warn of
+// it and name dgsel-plan.
+TEST(Explain, DriftOfTheMarkedAnimalsIsAWarningEverywhere) {
+  ScratchDir dir;
+  write_file(dir / "gen.txt", generate_data_file(generated(1, 20, {200}, {5}, 3, 5)));
+  const RunOutcome r =
+      run_explain(dir.path(), {"gen.txt", "--html", "gen.html", "--json", "gen.json"});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  for (const std::string& part : {std::string("注意: S印の個体の選抜反応が希望改良量の比から"),
+                                  std::string("(例: dgsel-plan gen.txt)。")}) {
+    EXPECT_NE(r.out.find(windows_program() ? sjis(part) : part), std::string::npos) << part;
+  }
+  EXPECT_NE(read_file(dir / "gen.html").find("<p class=\"notice warn\">注意: S印の個体"),
+            std::string::npos);
+  const nlohmann::json json = nlohmann::json::parse(read_file(dir / "gen.json"));
+  EXPECT_EQ(json["outcome"], "optimal");
+  EXPECT_EQ(json["exit_status"], r.exit_status);
+  EXPECT_GT(std::fabs(json["marked_drift"]["largest"].get<double>()), 0.05);
+  ASSERT_EQ(json["warnings"].size(), 1u);
+  EXPECT_EQ(json["warnings"][0]["code"], "marked_drift");
+}
+
+// Both companions measure dgsel's marked animals' drift alike: dgsel-plan's marked drift and
+// sd of each trait are dgsel-explain's, for the example and the trial's run of 20 traits.
+TEST(Explain, MarkedDriftIsDgselPlans) {
+  ScratchDir dir;
+  write_file(dir / "example.txt", read_file(kSourceDir + "/examples/lptype0.txt"));
+  write_file(dir / "gen.txt", generate_data_file(generated(1, 20, {200}, {5}, 3, 5)));
+  for (const std::string data : {"example.txt", "gen.txt"}) {
+    const RunOutcome explained = run_explain(dir.path(), {data, "--json", "e.json", "--force"});
+    ASSERT_EQ(explained.exit_status, 0) << explained.err;
+    const RunOutcome planned = run_plan_program(
+        dir.path(),
+        {data, "--max-drift", "1", "--time-limit", "20", "--json", "p.json", "--force"});
+    ASSERT_EQ(planned.exit_status, 0) << planned.err;
+    const nlohmann::json e = nlohmann::json::parse(read_file(dir / "e.json"));
+    const nlohmann::json p = nlohmann::json::parse(read_file(dir / "p.json"));
+    ASSERT_EQ(e["traits"].size(), p["traits"].size()) << data;
+    for (size_t t = 0; t < e["traits"].size(); ++t) {
+      EXPECT_EQ(e["traits"][t]["sd"], p["traits"][t]["sd"]) << data << ", trait " << t + 1;
+      // The marked animals' responses are summed in list order here, in file order there.
+      EXPECT_NEAR(e["traits"][t]["drift"].get<double>(),
+                  p["traits"][t]["marked_drift"].get<double>(), 1e-12)
+          << data << ", trait " << t + 1;
+    }
+  }
+}
+
+// A data file that fails a check still gives its JSON document: the outcome, dgsel's message
+// and the status the run exits with.
+TEST(Explain, JsonOfADataFileThatFailsACheck) {
+  ScratchDir dir;
+  write_file(dir / "zero.txt", "0\n3\n0 0 0\n4 4 2 2\n101 3 1 0\n");
+  const RunOutcome r = run_explain(dir.path(), {"zero.txt", "--json", "zero.json"});
+  const nlohmann::json json = nlohmann::json::parse(read_file(dir / "zero.json"));
+  EXPECT_EQ(json["outcome"], "data_check");
+  EXPECT_EQ(json["exit_status"], r.exit_status);
+  EXPECT_EQ(json["data_file"], "zero.txt");
+  EXPECT_EQ(json["message"], "希望改良量がすべて０です.");
+  EXPECT_EQ(json["warnings"], nlohmann::json::array());
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The bytes at the program's edges, which the Windows C library would translate unless told
 // not to: console answers ending in CR LF, the byte 0x1A, data files with CR LF line ends,
-// and file names typed in Shift-JIS.
+// file names typed in Shift-JIS, and the companions' Japanese file names on the command line.
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "e2e/expect.h"
 #include "e2e/harness.h"
@@ -87,6 +89,27 @@ TEST(FileNames, ShiftJisNamesNameTheirFiles) {
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(read_file(dir / report_name).substr(0, 8), sjis("候補個体"));
   EXPECT_EQ(names_in(dir), (std::set<std::string>{data_name, report_name}));
+}
+
+// A Japanese data file name on the command line (on Windows the wide one, whatever the
+// system code page: under Wine's 1252 the narrow one is question marks): both companions read
+// the file and name it as it is, on the console in its encoding and on the page.
+TEST(FileNames, CompanionsNameAJapaneseDataFileAsItIs) {
+  const std::string name = "種雄牛 2026.txt";
+  for (const std::string program : {"dgsel-explain", "dgsel-plan"}) {
+    ScratchDir dir;
+    write_file(dir / name, kData);
+    const std::vector<std::string> args = {name, "--html", "page.html"};
+    const RunOutcome r = program == "dgsel-plan" ? run_plan_program(dir.path(), args)
+                                                 : run_explain(dir.path(), args);
+    EXPECT_EQ(r.exit_status, 0) << program << ": " << r.err;
+    EXPECT_EQ(r.err, "") << program;
+    const std::string first = program + ": " + name;
+    const std::string shown =
+        (windows_program() ? sjis(first) : first) + std::string(console_eol());
+    EXPECT_EQ(r.out.substr(0, shown.size()), shown) << program;
+    EXPECT_NE(read_file(dir / "page.html").find(name), std::string::npos) << program;
+  }
 }
 
 // A byte that starts a two-byte character which never comes: converted leniently, the name

@@ -16,7 +16,8 @@ const std::string kSourceDir = DGSEL_SOURCE_DIR;
 
 // Words of the old texts, each of which named a thing that has one word now.
 constexpr std::string_view kReplacedWords[] = {
-    "分担率", "選抜割合", "方向誤差", "偏り", "端数", "最近点", "譲る形質", "試す",
+    "分担率", "選抜割合", "方向誤差",       "偏り",       "端数",
+    "最近点", "譲る形質", "試す希望改良量", "試す改良量",
 };
 
 // True for a UTF-8 sequence of a kana, CJK ideograph or CJK punctuation (U+3000 to U+9FFF),

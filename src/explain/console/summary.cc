@@ -9,7 +9,8 @@
 
 #include "explain/console/columns.h"
 #include "explain/console/diagnosis_text.h"
-#include "explain/text/drift_warning.h"
+#include "explain/text/encoding.h"
+#include "explain/text/warnings.h"
 #include "explain/text/labels.h"
 #include "explain/text/number_text.h"
 
@@ -43,7 +44,7 @@ void line(std::string& out, std::string_view text) {
 }
 
 void run_lines(const Explanation& e, std::string& out) {
-  line(out, "dgsel-explain: " + e.data_file);
+  line(out, "dgsel-explain: " + file_name_utf8(e.data_file));
   std::string run = "LPの種類" + count(e.lptype) + (e.lptype == 0 ? " (雄・雌の2群)" : " (1群)") +
                     "  形質数" + count(e.ntrait) + "  基準形質" + count(e.iref) + "  ";
   run += per_group(e, [&](int g) {

@@ -97,6 +97,21 @@ TEST(Summary, OptimalRunShowsTheFiguresAndTheIndex) {
   EXPECT_NE(line_starting(lines, "  照合: 全8頭の寄与割合が閾値のどちら側かと一致 (許容差"), "");
 }
 
+// The data file's name as the command line gives it, Shift-JIS on Windows, is UTF-8 text in
+// the summary: in its first line and in the command the drift warning suggests.
+TEST(Summary, NamesTheDataFileInUtf8) {
+  ExplainedRun run = explain_generated(1, 20, {200, 0}, {5, 0}, 5);
+#ifdef _WIN32
+  run.explanation.data_file = "\x8e\xed\x97\x59\x8b\x8d 2026.txt";
+#else
+  run.explanation.data_file = "種雄牛 2026.txt";
+#endif
+  const std::vector<std::string> lines = lines_of(render_summary(run.explanation));
+  ASSERT_GE(lines.size(), 8u);
+  EXPECT_EQ(lines[0], "dgsel-explain: 種雄牛 2026.txt");
+  EXPECT_NE(lines[7].find("(例: dgsel-plan \"種雄牛 2026.txt\")。"), std::string::npos) << lines[7];
+}
+
 // What the index section says for each of its findings, on the one-group LP of the index tests.
 // The generated run of 20 traits, 5 of 200 selected: the marked animals drift beyond 0.05 SD,
 // and the summary says so before its table, with what to do.

@@ -62,7 +62,7 @@ TEST(Csv, OneLinePerCandidateInListOrderReadingBackTheSameDoubles) {
     for (int32_t i = 0; i < p.ncand[g]; ++i, ++row) {
       const auto& f = rows[row];
       ASSERT_EQ(f.size(), 9u) << row;
-      EXPECT_EQ(f[0], std::to_string(g + 1));
+      EXPECT_EQ(f[0], g == 0 ? "male" : "female");
       EXPECT_EQ(f[1], std::to_string(i + 1));
       EXPECT_EQ(f[2], std::to_string(tables->candidates.idno[g][i]));
       EXPECT_EQ(read_double(f[3]), tables->lp.lpval[g][i]) << row;
@@ -86,12 +86,64 @@ TEST(Csv, UnsolvedRunKeepsTheDataFileOrder) {
   explanation.outcome = SolveOutcome::kInfeasible;
   const auto rows = fields_of(render_csv(*tables, explanation));
   const std::vector<std::vector<std::string>> expected = {
-      {"1", "1", "7", "", "0", "0", "", "1", "1"}, {"1", "2", "5", "", "0", "0", "", "2", "1"},
-      {"2", "1", "9", "", "0", "0", "", "3", "1"}, {"2", "2", "8", "", "0", "0", "", "4", "1"},
-      {"2", "3", "6", "", "0", "0", "", "5", "1"},
+      {"male", "1", "7", "", "0", "0", "", "1", "1"},
+      {"male", "2", "5", "", "0", "0", "", "2", "1"},
+      {"female", "1", "9", "", "0", "0", "", "3", "1"},
+      {"female", "2", "8", "", "0", "0", "", "4", "1"},
+      {"female", "3", "6", "", "0", "0", "", "5", "1"},
   };
   ASSERT_EQ(rows.size(), 1 + expected.size());
   for (size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(rows[k + 1], expected[k]) << k;
+}
+
+// The header names the traits, by the plan file's names where it gives them, and every line
+// its group as the plan file does; a name outside ASCII makes the file UTF-8 with a byte
+// order mark, a name with a comma or a quote is quoted.
+TEST(Csv, HeaderNamesTheGroupAndTheTraits) {
+  const struct {
+    const char* name;
+    int32_t lptype;
+    std::vector<std::string> trait_names;  // the plan file's; "" for a trait it does not name
+    std::string header;
+    std::vector<std::string> groups;  // of the first and of the last line
+  } cases[] = {
+      {"LP type 0",
+       0,
+       {},
+       "group,rank,id,share,fractional,selected,index,ebv1,ebv2,ebv3",
+       {"male", "female"}},
+      {"LP type 1",
+       1,
+       {},
+       "group,rank,id,share,fractional,selected,index,ebv1,ebv2,ebv3",
+       {"candidates", "candidates"}},
+      {"names from a plan file",
+       0,
+       {"枝肉重量", "ロース芯面積", "脂肪交雑"},
+       "\xef\xbb\xbfgroup,rank,id,share,fractional,selected,index,枝肉重量,ロース芯面積,脂肪交雑",
+       {"male", "female"}},
+      {"ASCII names, one quoted, one trait unnamed",
+       1,
+       {"weight, kg", "", "say \"marbling\""},
+       "group,rank,id,share,fractional,selected,index,\"weight, kg\",ebv2,\"say \"\"marbling\"\"\"",
+       {"candidates", "candidates"}},
+  };
+  for (const auto& c : cases) {
+    const auto tables = testing::read_tables(
+        c.lptype == 0 ? "0\n3\n1 0 0\n2 2 1 1\n1 3 1 0\n2 1 0 1\n3 4 1 0\n4 2 0 1\n"
+                      : "1\n3\n1 0 0\n3 1\n1 3 1 0\n2 1 0 1\n3 4 1 0\n",
+        false);
+    Explanation explanation;
+    explanation.outcome = SolveOutcome::kInfeasible;
+    for (size_t t = 0; t < c.trait_names.size(); ++t) {
+      explanation.trait_labels[t].name = c.trait_names[t];
+    }
+    const std::string csv = render_csv(*tables, explanation);
+    EXPECT_EQ(csv.substr(0, csv.find('\r')), c.header) << c.name;
+    const size_t last = csv.rfind('\n', csv.size() - 2) + 1;
+    EXPECT_EQ(csv.substr(csv.find('\n') + 1, c.groups[0].size() + 1), c.groups[0] + ",") << c.name;
+    EXPECT_EQ(csv.substr(last, c.groups[1].size() + 1), c.groups[1] + ",") << c.name;
+  }
 }
 
 // Shares, index values and EBVs that no short decimal holds read back bit for bit.

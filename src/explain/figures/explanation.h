@@ -114,6 +114,7 @@ struct Diagnosis {
 };
 
 struct Explanation {
+  // As the command line gave it: Shift-JIS on Windows, so every text shows file_name_utf8().
   std::string data_file;
   std::string plan_file;  // the plan file the traits' names and units come from; empty: none
   std::array<TraitLabel, kMaxTraits> trait_labels{};

@@ -9,10 +9,10 @@
 #include "explain/figures/trait_spread.h"
 #include "explain/page/html.h"
 #include "explain/page/table_markup.h"
-#include "explain/text/drift_warning.h"
 #include "explain/text/encoding.h"
 #include "explain/text/labels.h"
 #include "explain/text/number_text.h"
+#include "explain/text/warnings.h"
 
 namespace dgsel {
 namespace {
@@ -160,15 +160,8 @@ void append_outcome(std::string& out, const Explanation& e) {
   append_paragraph(out, text.statement, std::string("notice ") + text.css_class);
   const std::string drift = drift_warning_text(e);
   if (!drift.empty()) append_paragraph(out, drift, "notice warn");
-  if (e.unshown_ids > 0) {
-    const CandidateValue& first = e.first_unshown_id;
-    append_paragraph(out,
-                     "個体番号-1000000000以下の" + std::to_string(e.unshown_ids) + "頭 (最初は" +
-                         (e.lptype == 0 ? group_name(e.lptype, first.group) + "の" : "") +
-                         "個体番号" + std::to_string(first.id) +
-                         ") は、dgsel の報告書の10桁の欄に入らず ********** と書かれます。",
-                     "notice warn");
-  }
+  const std::string unshown = unshown_ids_warning(e);
+  if (!unshown.empty()) append_paragraph(out, unshown, "notice warn");
   if (e.solver_message.empty()) return;
   out += "<p>dgsel の表示:</p><pre>";
   append_html_text(out, e.solver_message);

@@ -1,24 +1,10 @@
 #include "plan/output/plan_csv.h"
 
+#include "explain/text/csv_field.h"
 #include "explain/text/number_text.h"
 #include "plan/output/plan_labels.h"
 
 namespace dgsel {
-namespace {
-
-// A field as CSV holds it: quoted, its quotes doubled, when it holds a comma, a quote or a
-// line end.
-std::string csv_field(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
-
-}  // namespace
 
 std::string render_plan_csv(const PlanResult& result, const PlanProblem& problem) {
   std::string out = "\xef\xbb\xbfgroup,id,selected";

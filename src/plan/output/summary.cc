@@ -64,7 +64,7 @@ void outcome_lines(const PlanResult& r, std::string& out) {
   line(out, "  k " + figure5(s.value) + "  上界" + figure5(s.bound) + "  差" + percent(s.gap) +
                 "  (上界: どの計画の k もこれを超えない)");
   if (r.has_dgsel_selection()) {
-    line(out, "  dgsel の LP の k " + figure5(r.lp_k) + " に対し" + percent(s.value / r.lp_k) +
+    line(out, "  dgsel の LP の k " + figure5(r.lp_k) + "に対し" + percent(s.value / r.lp_k) +
                   "  / S印の個体の k " + figure5(r.marked_figures.k) + "、最大のずれ" +
                   drift_text(r.marked_figures.max_drift) + " SD");
   }

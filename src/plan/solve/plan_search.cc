@@ -117,6 +117,8 @@ PlanSearch search_plan(const PlanProblem& problem, PlanGoal goal, double limit,
   }
   report(options, goal, value, bound);
 
+  // Whether branch and bound ran: a search whose time ran out before it has not failed.
+  bool branched = false;
   BranchAndBound bb;
   const bool proven_by_swaps = !best.empty() && relative_gap(bound, value) <= options.gap;
   if (options.branch && !proven_by_swaps && !deadline.passed()) {
@@ -132,6 +134,7 @@ PlanSearch search_plan(const PlanProblem& problem, PlanGoal goal, double limit,
         branch_and_bound(rest, best.empty() ? std::vector<double>() : start_of(rest, best, figures),
                          {deadline.remaining(), options.gap});
     search.branch_seconds = seconds_since(start);
+    branched = true;
     if (bb.found) {
       const Choice found = choice_of(rest, bb.x, fixed);
       const PlanFigures f = plan_figures(problem, found);
@@ -160,8 +163,9 @@ PlanSearch search_plan(const PlanProblem& problem, PlanGoal goal, double limit,
   }
 
   if (best.empty()) {
-    search.status = bb.status == BranchAndBound::Status::kFailed ? PlanSearchStatus::kFailed
-                                                                 : PlanSearchStatus::kNotFound;
+    search.status = branched && bb.status == BranchAndBound::Status::kFailed
+                        ? PlanSearchStatus::kFailed
+                        : PlanSearchStatus::kNotFound;
     search.bound = goal == PlanGoal::kMostGain ? bound : -bound;
     return search;
   }

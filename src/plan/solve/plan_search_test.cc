@@ -136,11 +136,12 @@ std::vector<Case> cases() {
   };
 }
 
-PlanSearch search(const PlanProblem& p, PlanGoal goal, double limit) {
+PlanSearch search(const PlanProblem& p, PlanGoal goal, double limit, double gap = 0.0,
+                  double seconds = 120.0) {
   RelaxationSolver relaxations;
   PlanSearchOptions options;
-  options.gap = 0.0;
-  return search_plan(p, goal, limit, {}, options, Deadline(120.0), relaxations);
+  options.gap = gap;
+  return search_plan(p, goal, limit, {}, options, Deadline(seconds), relaxations);
 }
 
 // The plan's figures, recomputed by the test, meet the rules, and its value is the best of
@@ -212,6 +213,66 @@ TEST(PlanSearch, SamePlanOnEveryRun) {
     EXPECT_EQ(again.choice, first.choice);
     EXPECT_EQ(again.value, first.value);
   }
+}
+
+// Problems too large to enumerate, where the exchanges alone rarely prove their plan.
+std::vector<LoadedRun> larger_runs() {
+  std::vector<LoadedRun> runs;
+  runs.push_back(load_generated(1, 5, {300, 0}, {20, 0}, 51));
+  runs.push_back(load_generated(0, 6, {150, 200}, {8, 15}, 52));
+  return runs;
+}
+
+// What a search that stopped short of the optimum says holds against the optimum itself: its
+// plan meets the rules (by the test's own figures), is no better than the optimum, and its
+// bound is not below it; the gap is the plan's from that bound.
+void expect_honest(const PlanProblem& p, double limit, const PlanSearch& s,
+                   const PlanSearch& optimum, const std::string& what) {
+  const double scale = 1.0e-9 * std::max(1.0, std::fabs(optimum.value));
+  EXPECT_GE(s.bound, optimum.value - scale) << what;
+  if (s.status == PlanSearchStatus::kNotFound) return;
+  std::vector<int32_t> chosen;
+  for (int32_t j = 0; j < p.columns(); ++j) {
+    if (s.choice[j]) chosen.push_back(j);
+  }
+  const std::array<double, kMaxTraits> sd = own_spreads(p);
+  const OwnFigures f = own_figures(p, sd, chosen);
+  EXPECT_TRUE(own_rules_hold(p, sd, limit, chosen, f, kRuleTolerance)) << what;
+  EXPECT_NEAR(s.value, f.k, scale) << what;
+  EXPECT_LE(s.value, optimum.value + scale) << what;
+  EXPECT_NEAR(s.gap, (s.bound - s.value) / std::fabs(s.bound), 1.0e-12) << what;
+}
+
+// A search that stops short of the optimum says only what holds. --gap G: it stops once its
+// plan is proven within G of the bound. A search whose time is up before it starts keeps what
+// it has: the relaxation's rounding, if that meets the rules, with its gap from the
+// relaxation's bound, or no plan found; never a proof, a failure or "no plan" that the time
+// did not allow.
+TEST(PlanSearch, StoppingShortOfTheOptimumSaysOnlyWhatHolds) {
+  int32_t stopped = 0;
+  for (LoadedRun& run : larger_runs()) {
+    for (const double limit : {1.0, 0.05}) {
+      const std::string at = "limit " + std::to_string(limit);
+      const PlanSearch optimum = search(run.problem, PlanGoal::kMostGain, limit);
+      ASSERT_EQ(optimum.status, PlanSearchStatus::kProven) << at;
+      for (const double gap : {0.002, 0.05}) {
+        const std::string what = at + ", gap " + std::to_string(gap);
+        const PlanSearch s = search(run.problem, PlanGoal::kMostGain, limit, gap);
+        ASSERT_EQ(s.status, PlanSearchStatus::kProven) << what;
+        EXPECT_LE(s.gap, gap + 1.0e-9) << what;
+        expect_honest(run.problem, limit, s, optimum, what);
+      }
+      const PlanSearch s = search(run.problem, PlanGoal::kMostGain, limit, 0.0, 0.0);
+      if (s.status == PlanSearchStatus::kStopped) ++stopped;
+      EXPECT_TRUE(s.status == PlanSearchStatus::kStopped ||
+                  s.status == PlanSearchStatus::kNotFound ||
+                  (s.status == PlanSearchStatus::kProven && s.gap == 0.0))
+          << at << ", no time: status " << s.status;
+      expect_honest(run.problem, limit, s, optimum, at + ", no time");
+    }
+  }
+  // The loosest limit is chosen so that a rounding meets it.
+  EXPECT_GE(stopped, 1);
 }
 
 }  // namespace

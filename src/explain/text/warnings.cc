@@ -1,10 +1,11 @@
-#include "explain/text/drift_warning.h"
+#include "explain/text/warnings.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <string_view>
 
+#include "explain/text/encoding.h"
 #include "explain/text/labels.h"
 #include "explain/text/number_text.h"
 
@@ -47,7 +48,7 @@ std::vector<std::string> drift_warning(const Explanation& e, TraitNaming naming)
           " SD です。",
       limit + " を超えた形質は" + std::to_string(drifting.size()) + " (" + traits + ") です。",
       "整数計画で丸ごとの個体を選ぶ dgsel-plan で選び直してください (例: dgsel-plan " +
-          command_argument(e.data_file) + ")。",
+          command_argument(file_name_utf8(e.data_file)) + ")。",
   };
 }
 
@@ -57,6 +58,15 @@ std::string drift_warning_text(const Explanation& explanation) {
     text += sentence;
   }
   return text;
+}
+
+std::string unshown_ids_warning(const Explanation& e) {
+  if (e.unshown_ids == 0) return "";
+  const CandidateValue& first = e.first_unshown_id;
+  return "個体番号-1000000000以下の" + std::to_string(e.unshown_ids) + "頭 (最初は" +
+         (e.lptype == 0 ? group_name(e.lptype, first.group) + "の" : "") + "個体番号" +
+         std::to_string(first.id) +
+         ") は、dgsel の報告書の10桁の欄に入らず ********** と書かれます。";
 }
 
 }  // namespace dgsel

@@ -1,4 +1,4 @@
-#include "explain/text/drift_warning.h"
+#include "explain/text/warnings.h"
 
 #include <gtest/gtest.h>
 

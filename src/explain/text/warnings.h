@@ -1,7 +1,7 @@
-// The warning that the S-marked animals drift from the desired ratio, in the same words on the
-// console, on the page and in the JSON document.
-#ifndef DGSEL_EXPLAIN_TEXT_DRIFT_WARNING_H_
-#define DGSEL_EXPLAIN_TEXT_DRIFT_WARNING_H_
+// The warnings of a run that the page and the JSON document give in the same words (and the
+// summary too, for the marked animals' drift).
+#ifndef DGSEL_EXPLAIN_TEXT_WARNINGS_H_
+#define DGSEL_EXPLAIN_TEXT_WARNINGS_H_
 
 #include <string>
 #include <vector>
@@ -22,6 +22,10 @@ std::vector<std::string> drift_warning(const Explanation& explanation, TraitNami
 // The sentences as one text, as the page and the JSON document give them (empty: none).
 std::string drift_warning_text(const Explanation& explanation);
 
+// That identification numbers of 11 characters show as asterisks in dgsel's report: how many,
+// and the first of them. Empty when there are none.
+std::string unshown_ids_warning(const Explanation& explanation);
+
 }  // namespace dgsel
 
-#endif  // DGSEL_EXPLAIN_TEXT_DRIFT_WARNING_H_
+#endif  // DGSEL_EXPLAIN_TEXT_WARNINGS_H_
