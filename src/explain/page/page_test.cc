@@ -51,6 +51,7 @@ ExampleRun example_run(bool solve) {
 void give_index(Explanation& e) {
   e.index.found = true;
   e.index.unique = true;
+  e.index.unit_trait = 1;
   e.index.weight = {1.0, 0.75, -2.0};
   e.index.threshold = {3.25, 4.5};
   e.index.tolerance = 1e-9;
@@ -600,6 +601,7 @@ TEST(Page, FullScalePageStaysUnderTwoMegabytes) {
   e.ntrait = 20;
   e.iref = 1;
   e.index.found = true;
+  e.index.unit_trait = 1;
   uint64_t state = 1;
   const auto next = [&] {  // a few thousand distinct values in -50..50
     state = state * 6364136223846793005u + 1442695040888963407u;

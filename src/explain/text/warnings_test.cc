@@ -17,7 +17,12 @@ bool contains(const std::string& text, const std::string& part) {
 // A solved run of four traits whose marked animals drift as given.
 Explanation drifting(std::vector<double> drifts, SolveOutcome outcome = SolveOutcome::kOptimal) {
   Explanation e;
+  // As the command line gives it: Shift-JIS on Windows.
+#ifdef _WIN32
+  e.data_file = "\x8b\x8d 2026.txt";
+#else
   e.data_file = "牛 2026.txt";
+#endif
   e.ntrait = static_cast<int32_t>(drifts.size());
   e.iref = 1;
   e.outcome = outcome;
