@@ -27,8 +27,11 @@
 // configuration each, and prints a table of medians and spreads. --one-core runs, for the same
 // two LPs, the whole run pinned to one processor (so that it sweeps on one thread, as on a
 // machine whose other cores are busy) and clp's solve pinned to another, --repeats times in
-// turns, and prints their medians and ratio. --write-data FILE writes the generated data file
-// and stops.
+// turns, and prints their medians and ratio, of the wall-clock times and of the processor
+// times (clp's figure is the processor time of its solve: on a machine whose other work takes
+// turns on the same processor, only the processor times compare like with like). The plain
+// run prints the processor time beside the wall-clock time too. --write-data FILE writes the
+// generated data file and stops.
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -71,6 +74,16 @@ using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The processor time of the whole process so far, all its threads, in and out of the system.
+// clp reports the processor time of its solve; on a machine whose other work takes turns on
+// the same processors, the wall-clock time of a run counts those turns as well.
+double process_cpu_seconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return t.tv_sec + 1.0e-6 * t.tv_usec; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 // The noisy neighbour: `threads` threads that do plain arithmetic without pause, unpinned,
@@ -190,6 +203,7 @@ void write_mps(const LpArrays& lp, const SelectionShape& shape, const std::strin
 
 struct WholeRun {
   double seconds;
+  double cpu_seconds;  // the process's, busy load included
   long peak_mib;
   std::size_t report_bytes;
 };
@@ -200,6 +214,7 @@ WholeRun time_whole_run(const std::string& data_path, const std::string& report_
                         int32_t threads, const SweepTuning* tuning) {
   reset_peak_memory();
   Diagnostics diag(std::cerr);
+  const double cpu_start = process_cpu_seconds();
   const auto start = Clock::now();
   const auto tables = std::make_unique<RunTables>();
   SolverContext solver;
@@ -210,11 +225,13 @@ WholeRun time_whole_run(const std::string& data_path, const std::string& report_
   expect_done(outcome_of(data.open()));
   expect_done(select_and_report(data, *tables, diag, report, solver));
   expect_done(write_report(report_path, report, diag));
-  return {seconds_since(start), peak_memory_mib(), report.size()};
+  return {seconds_since(start), process_cpu_seconds() - cpu_start, peak_memory_mib(),
+          report.size()};
 }
 
 struct Solve {
   double seconds;
+  double cpu_seconds;  // the process's, busy load included
   SolverStats stats;
   double objective;
   SweepProfile profile;
@@ -231,11 +248,13 @@ Solve time_solve(const std::string& data_path, int32_t threads, const SweepTunin
   context.sweep_tuning = tuning;
   int32_t nrow = shape.nrow;
   double objval = 0.0;
+  const double cpu_start = process_cpu_seconds();
   const auto start = Clock::now();
   const SolveOutcome outcome =
       simplx(1, shape.ncol, nrow, lp.amat.data(), lp.rhs.data(), lp.ctype.data(), lp.cost.data(),
              lp.xlow.data(), lp.xupp.data(), lp.lpval[0].data(), objval, out.stats, context);
   out.seconds = seconds_since(start);
+  out.cpu_seconds = process_cpu_seconds() - cpu_start;
   if (outcome != SolveOutcome::kOptimal) {
     std::fprintf(stderr, "the solver found no optimum (outcome %d)\n", static_cast<int>(outcome));
     std::exit(1);
@@ -558,13 +577,15 @@ int run_one_core(Options options) {
       write_mps(tables->lp, shape, mps_path);
     }
     std::vector<double> whole;
+    std::vector<double> whole_cpu;
     std::vector<double> clp;
     for (int32_t rep = 0; rep < options.repeats; ++rep) {
       for (int32_t turn = 0; turn < 2; ++turn) {
         if ((turn + rep) % 2 == 0) {
           pin_to(cpus[0]);
-          whole.push_back(
-              time_whole_run(data_path, dir + "/report.txt", 0, options.tuning()).seconds);
+          const WholeRun run = time_whole_run(data_path, dir + "/report.txt", 0, options.tuning());
+          whole.push_back(run.seconds);
+          whole_cpu.push_back(run.cpu_seconds);
           sched_setaffinity(0, sizeof allowed, &allowed);
         } else {
           const ClpRun run = run_clp(mps_path, dir + "/clp.log", cpus[1]);
@@ -572,10 +593,14 @@ int run_one_core(Options options) {
         }
       }
     }
-    std::printf("%d rows x %d columns: dgsel whole run %s s, clp solve %s s", shape.nrow,
-                shape.ncol, cell(whole).c_str(), cell(clp).c_str());
+    std::printf(
+        "%d rows x %d columns: dgsel whole run %s s (processor time %s s), clp solve %s s "
+        "(its processor time)",
+        shape.nrow, shape.ncol, cell(whole).c_str(), cell(whole_cpu).c_str(), cell(clp).c_str());
     if (!clp.empty()) {
-      std::printf(", ratio %.2f", spread_of(whole).median / spread_of(clp).median);
+      const double clp_median = spread_of(clp).median;
+      std::printf(", ratio %.2f (processor times %.2f)", spread_of(whole).median / clp_median,
+                  spread_of(whole_cpu).median / clp_median);
     }
     std::printf("\n");
     std::fflush(stdout);
@@ -617,18 +642,19 @@ int run(const Options& options) {
   const BusyLoad load(options.load);
   const WholeRun whole = time_whole_run(data_path, report_path, options.threads, options.tuning());
   std::printf(
-      "dgsel whole run (read, solve, report): %.3f s, peak memory %ld MiB, report %zu bytes\n",
-      whole.seconds, whole.peak_mib, whole.report_bytes);
+      "dgsel whole run (read, solve, report): %.3f s (processor time %.3f s), peak memory %ld "
+      "MiB, report %zu bytes\n",
+      whole.seconds, whole.cpu_seconds, whole.peak_mib, whole.report_bytes);
   std::fflush(stdout);
 
   const Solve solve = time_solve(data_path, options.threads, options.tuning());
   const int32_t iterations = solve.stats.iter1 + solve.stats.iter2;
   const double per_pivot = 1000.0 * solve.seconds / iterations;
   std::printf(
-      "dgsel solve alone: %.3f s, %d + %d iterations, %.4f ms each, objective %.12g, %d "
-      "threads\n",
-      solve.seconds, solve.stats.iter1, solve.stats.iter2, per_pivot, solve.objective,
-      solve.stats.threads);
+      "dgsel solve alone: %.3f s, %d + %d iterations, %.4f ms each (processor time %.4f ms), "
+      "objective %.12g, %d threads\n",
+      solve.seconds, solve.stats.iter1, solve.stats.iter2, per_pivot,
+      1000.0 * solve.cpu_seconds / iterations, solve.objective, solve.stats.threads);
   print_profile(solve);
   const SweepTuning tuning = options.tuning() != nullptr ? *options.tuning() : SweepTuning{};
   const PivotTiming one = time_pivot(shape.nrow, shape.ncol, 1, tuning);
