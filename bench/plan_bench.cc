@@ -132,8 +132,12 @@ bool bench(const char* name, const DataFileOptions& run, const Options& o) {
   std::printf("  fixing                 %d of %d candidates left free\n", s.free_candidates,
               problem.columns());
   std::printf("  branch      %8.2f s\n", s.branch_seconds);
-  std::printf("  plan        %8.2f s  %s: k %.6f  bound %.6f  gap %.3f %%  max drift %.5f\n", total,
-              status_name(s.status), s.value, s.bound, 100.0 * s.gap, s.figures.max_drift);
+  if (s.status == PlanSearchStatus::kProven || s.status == PlanSearchStatus::kStopped) {
+    std::printf("  plan        %8.2f s  %s: k %.6f  bound %.6f  gap %.3f %%  max drift %.5f\n",
+                total, status_name(s.status), s.value, s.bound, 100.0 * s.gap, s.figures.max_drift);
+  } else {
+    std::printf("  plan        %8.2f s  %s (bound %.6f)\n", total, status_name(s.status), s.bound);
+  }
   return true;
 }
 
