@@ -14,8 +14,9 @@ constexpr const char* kDescription =
     "multiple k of the desired gains with every trait's drift from the desired ratio within a\n"
     "limit, in standard deviations of the trait's EBVs. Without --max-drift it finds the best\n"
     "plan at each of the limits 0.2, 0.1, 0.05, 0.02, 0.01 and 0.005 and at the smallest limit\n"
-    "at which a plan exists, and takes the plan at the tightest of those limits that keeps at\n"
-    "least 95% of the largest k among them. The mixed-integer program is solved by COIN-OR\n"
+    "at which a plan exists; of those plans that drift no more than dgsel's marked animals\n"
+    "(all of them when none does) it takes the one at the tightest limit that keeps at least\n"
+    "95% of the largest k among them. The mixed-integer program is solved by COIN-OR\n"
     "CBC from a plan built on its LP relaxation; the summary gives the plan's k, the bound no\n"
     "plan passes and the gap between them, against dgsel's own selection (the animals its\n"
     "report marks S).";

@@ -120,7 +120,9 @@ void search(const PlanOptions& options, const PlanProblem& problem, PlanResult& 
     }
     return;
   }
-  result.frontier = search_frontier(problem, starts, search_options, deadline);
+  result.frontier =
+      search_frontier(problem, starts, search_options, deadline,
+                      result.has_dgsel_selection() ? result.marked_figures.max_drift : kNoBound);
   const Frontier& f = result.frontier;
   if (f.has_plan()) {
     result.plan = f.points[f.chosen].search;

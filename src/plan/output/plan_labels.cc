@@ -27,8 +27,9 @@ std::string id_list(const std::vector<int32_t>& ids) {
 }
 
 std::string default_plan_rule() {
-  return "既定の計画: k が最大の k の" + fixed_text(100.0 * kDefaultGainKept, 0) +
-         "%以上の計画のうち、ずれの限度が最も厳しいもの。";
+  return "既定の計画: 最大のずれが S印の個体以下の計画 (なければすべての計画) のうち、k がその中で"
+         "最大の k の" +
+         fixed_text(100.0 * kDefaultGainKept, 0) + "%以上で、ずれの限度が最も厳しいもの。";
 }
 
 std::string status_word(const PlanSearch& search) {

@@ -33,22 +33,31 @@ PlanSearch search_least_drift(const PlanProblem& problem, std::span<const Choice
   return search_plan(problem, PlanGoal::kLeastDrift, 0.0, starts, options, deadline, relaxations);
 }
 
-int32_t default_point(const std::vector<FrontierPoint>& points) {
-  double largest = -kNoBound;
-  for (const FrontierPoint& p : points) {
-    if (has_plan(p.search)) largest = std::max(largest, p.search.value);
-  }
-  int32_t chosen = -1;
-  for (size_t i = 0; i < points.size(); ++i) {
-    const FrontierPoint& p = points[i];
-    if (!has_plan(p.search) || p.search.value < kDefaultGainKept * largest) continue;
-    if (chosen < 0 || p.limit < points[chosen].limit) chosen = static_cast<int32_t>(i);
-  }
-  return chosen;
+int32_t default_point(const std::vector<FrontierPoint>& points, double marked_drift) {
+  // The point picked among the plans drifting no more than `most_drift`.
+  const auto tightest_keeping_gain = [&points](double most_drift) {
+    const auto eligible = [most_drift](const FrontierPoint& p) {
+      return has_plan(p.search) && p.search.figures.max_drift <= most_drift;
+    };
+    double largest = -kNoBound;
+    for (const FrontierPoint& p : points) {
+      if (eligible(p)) largest = std::max(largest, p.search.value);
+    }
+    int32_t chosen = -1;
+    for (size_t i = 0; i < points.size(); ++i) {
+      const FrontierPoint& p = points[i];
+      if (!eligible(p) || p.search.value < kDefaultGainKept * largest) continue;
+      if (chosen < 0 || p.limit < points[chosen].limit) chosen = static_cast<int32_t>(i);
+    }
+    return chosen;
+  };
+  const int32_t within_marked = tightest_keeping_gain(marked_drift);
+  return within_marked >= 0 ? within_marked : tightest_keeping_gain(kNoBound);
 }
 
 Frontier search_frontier(const PlanProblem& problem, std::span<const Choice> starts,
-                         const PlanSearchOptions& options, const Deadline& deadline) {
+                         const PlanSearchOptions& options, const Deadline& deadline,
+                         double marked_drift) {
   Frontier frontier;
   const int32_t all = static_cast<int32_t>(kDriftLadder.size()) + 2;
   int32_t left = all;
@@ -105,7 +114,7 @@ Frontier search_frontier(const PlanProblem& problem, std::span<const Choice> sta
                                share(deadline, left--), ladder);
     if (has_plan(point.search)) frontier.points.push_back(std::move(point));
   }
-  frontier.chosen = default_point(frontier.points);
+  frontier.chosen = default_point(frontier.points, marked_drift);
   return frontier;
 }
 

@@ -17,8 +17,8 @@ namespace dgsel {
 // The ladder of drift limits, in standard deviations, loosest first.
 inline constexpr std::array<double, 6> kDriftLadder = {0.2, 0.1, 0.05, 0.02, 0.01, 0.005};
 
-// The default plan keeps at least this share of the largest k on the frontier: closer to the
-// desired ratio for little gain, never much gain for a little less drift.
+// The default plan keeps at least this share of the largest k among the plans it is chosen
+// from: closer to the desired ratio for little gain, never much gain for a little less drift.
 inline constexpr double kDefaultGainKept = 0.95;
 
 struct FrontierPoint {
@@ -39,12 +39,18 @@ struct Frontier {
 
 // Searches the frontier until `deadline`, the time shared out among its searches. `starts`:
 // plans known from elsewhere (dgsel's marked animals), tried at every limit they meet.
+// `marked_drift`: the largest drift of dgsel's marked animals (kNoBound: none marked), which
+// the default plan drifts no more than when it can.
 Frontier search_frontier(const PlanProblem& problem, std::span<const Choice> starts,
-                         const PlanSearchOptions& options, const Deadline& deadline);
+                         const PlanSearchOptions& options, const Deadline& deadline,
+                         double marked_drift);
 
-// The default plan among the points: the plan at the tightest limit whose k is at least
-// kDefaultGainKept of the largest k of any point. -1 when no point has a plan.
-int32_t default_point(const std::vector<FrontierPoint>& points);
+// The default plan among the points: of the plans that drift no more than `marked_drift` (all
+// plans when none does), the one at the tightest limit whose k is at least kDefaultGainKept of
+// the largest k among them. A breeder compares a plan with the marked animals: a plan that
+// drifts further than they do is no closer to the desired ratio, whatever gain it buys. -1
+// when no point has a plan.
+int32_t default_point(const std::vector<FrontierPoint>& points, double marked_drift);
 
 // The smallest limit at which a plan exists, with the time `deadline` leaves: for a limit that
 // has no plan, to name the limit that would.
