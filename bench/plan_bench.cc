@@ -1,6 +1,7 @@
 // dgsel-plan's search on the benchmark runs, step by step: the LP relaxation (its time and
 // bound), the exchanges' plan (its time and k), the candidates the reduced costs leave free,
-// CBC's branch and bound, and the plan's k, bound and gap at the end.
+// CBC's branch and bound, and the plan's k, bound and gap at the end; then the relaxation's
+// rounding (its k and drift) and the exchanges made, from the same relaxation again.
 //
 //   plan_bench [--full] [--mid] [--small] [--max-drift TAU] [--seconds S] [--gap G]
 //              [--write-lp DIR]
@@ -27,6 +28,7 @@
 #include "plan/dgsel_run.h"
 #include "plan/model/milp.h"
 #include "plan/solve/plan_search.h"
+#include "plan/solve/swap_search.h"
 #include "textio/source.h"
 #include "tools/datagen.h"
 
@@ -115,11 +117,27 @@ bool bench(const char* name, const DataFileOptions& run, const Options& o) {
     std::printf("  exchanges   %8.2f s  k %.6f  (%.3f %% below the relaxation)\n", s.swap_seconds,
                 s.swap_value, 100.0 * (bound - s.swap_value) / std::fabs(bound));
   }
+  // The rounding and the exchanges again, for what they are (the same relaxation, warm).
+  const std::vector<Fixed> pinned = pinned_states(problem);
+  const Milp milp = build_milp(problem, PlanGoal::kMostGain, o.max_drift, pinned);
+  const Relaxation relaxation = relaxations.solve(milp);
+  const PlanFigures rounded =
+      plan_figures(problem, round_relaxation(problem, milp, relaxation, pinned));
+  std::printf("    rounding             k %.6f  max drift %.5f, %s\n", rounded.k, rounded.max_drift,
+              meets_rules(problem, o.max_drift, rounded) ? "meets the limit" : "breaks the limit");
+  SwapCounts counts;
+  (void)swap_search(problem, PlanGoal::kMostGain, o.max_drift, milp, relaxation, pinned, {},
+                    Deadline(o.seconds), &counts);
+  std::printf("    exchanges            %d single, %d pairs\n", counts.singles, counts.pairs);
   std::printf("  fixing                 %d of %d candidates left free\n", s.free_candidates,
               problem.columns());
   std::printf("  branch      %8.2f s\n", s.branch_seconds);
-  std::printf("  plan        %8.2f s  %s: k %.6f  bound %.6f  gap %.3f %%  max drift %.5f\n", total,
-              status_name(s.status), s.value, s.bound, 100.0 * s.gap, s.figures.max_drift);
+  if (s.status == PlanSearchStatus::kProven || s.status == PlanSearchStatus::kStopped) {
+    std::printf("  plan        %8.2f s  %s: k %.6f  bound %.6f  gap %.3f %%  max drift %.5f\n",
+                total, status_name(s.status), s.value, s.bound, 100.0 * s.gap, s.figures.max_drift);
+  } else {
+    std::printf("  plan        %8.2f s  %s (bound %.6f)\n", total, status_name(s.status), s.bound);
+  }
   return true;
 }
 

@@ -392,8 +392,8 @@ TEST(Explain, PageNamesTheTraitsAsThePlanFileDoes) {
   EXPECT_EQ(digits_masked(named.out), digits_masked(plain.out));
   const std::string page = read_file(dir / "page.html");
   for (const char* shown :
-       {"<span>計画ファイル <code>plan.toml</code></span>", ">枝肉重量 の EBV (kg)</text>",
-        ">ロース芯面積 の分布 (雌)</text>", ">枝肉重量 (基準)</text>",
+       {"<span>計画ファイル <code>plan.toml</code></span>", ">枝肉重量の EBV (kg)</text>",
+        ">ロース芯面積の分布 (雌)</text>", ">枝肉重量 (基準)</text>",
         "<th scope=\"row\">ロース芯面積 (cm2)</th>", "<th scope=\"col\">脂肪交雑</th>"}) {
     EXPECT_NE(page.find(shown), std::string::npos) << shown;
   }
@@ -416,7 +416,7 @@ TEST(Explain, PageNamesTheTraitsAsThePlanFileDoes) {
   EXPECT_EQ(more.err,
             "dgsel-explain: more.toml:3: traits.4: the data file has 3 traits; the names of the "
             "traits beyond are not used\n");
-  EXPECT_NE(read_file(dir / "more.html").find(">枝肉重量 の EBV</text>"), std::string::npos);
+  EXPECT_NE(read_file(dir / "more.html").find(">枝肉重量の EBV</text>"), std::string::npos);
 
   const RunOutcome missing = run_explain(dir.path(), {"data.txt", "--plan", "none.toml"});
   EXPECT_EQ(missing.exit_status, 16);

@@ -10,9 +10,9 @@
 #include "explain/console/columns.h"
 #include "explain/console/diagnosis_text.h"
 #include "explain/text/encoding.h"
-#include "explain/text/warnings.h"
 #include "explain/text/labels.h"
 #include "explain/text/number_text.h"
+#include "explain/text/warnings.h"
 
 namespace dgsel {
 namespace {
@@ -102,7 +102,7 @@ void trait_table(const Explanation& e, std::string& out) {
        "* 基準形質。LP選抜反応: 寄与割合 (LP解) x EBV の群内の和 (2群は平均)、EBV "
        "の遺伝的ベースから。");
   line(out, "比: 基準形質に対する比。S印選抜反応: S印の個体の EBV の平均。選抜差: 報告書の値。");
-  line(out, "ずれ = S印選抜反応 - 基準形質のS印選抜反応 x 希望比。");
+  line(out, "ずれ = S印選抜反応 - 基準形質のS印選抜反応 x 希望比 (EBV の単位)。");
 }
 
 void share_line(const Explanation& e, std::string& out) {

@@ -123,7 +123,7 @@ TEST(Charts, HistogramBarsAreSharesOfTheirGroup) {
   h.marked = {0, 1, 0, 3};
   h.mean_all = 2.0;
   h.mean_marked = 3.0;
-  const std::string svg = histogram_chart("形質1 の分布 (雄)", "形質1 の EBV", h);
+  const std::string svg = histogram_chart("形質1の分布 (雄)", "形質1の EBV", h);
   const auto all = rects_of(svg, "all");
   const auto marked = rects_of(svg, "mk");
   ASSERT_EQ(all.size(), 3u) << svg;  // no bar for an empty bin
@@ -138,7 +138,7 @@ TEST(Charts, HistogramBarsAreSharesOfTheirGroup) {
   EXPECT_EQ(marked[1].y + marked[1].height, all[2].y + all[2].height);
   EXPECT_EQ(count_of(svg, "<line class=\"mall\""), 1u);
   EXPECT_EQ(count_of(svg, "<line class=\"mmk\""), 1u);
-  EXPECT_NE(svg.find(">形質1 の EBV</text>"), std::string::npos);  // the axis names the trait
+  EXPECT_NE(svg.find(">形質1の EBV</text>"), std::string::npos);  // the axis names the trait
 }
 
 TEST(Charts, IndexThresholdSeparatesTheMarkedCells) {
@@ -146,7 +146,7 @@ TEST(Charts, IndexThresholdSeparatesTheMarkedCells) {
   const std::vector<double> x = {0.5, 1.5, 0.5, 1.5, 1.0};
   const std::vector<double> y = {3.5, 2.5, 1.5, 0.5, 0.2};
   const Density d = density_of(x, y, 2, Bins{0.0, 2.0, 2}, Bins{0.0, 4.0, 4});
-  const std::string svg = index_chart("選抜指数と形質1 の EBV (雄)", "形質1 の EBV", d, 2.0);
+  const std::string svg = index_chart("選抜指数と形質1の EBV (雄)", "形質1の EBV", d, 2.0);
   const double threshold = line_y(svg, "thr");
   std::vector<Rect> marked, all;
   for (const char level : {'1', '2', '3', '4', '5', '6'}) {
@@ -157,7 +157,7 @@ TEST(Charts, IndexThresholdSeparatesTheMarkedCells) {
   EXPECT_EQ(all.size(), 4u);  // (1.5, 0.5) and (1.0, 0.2) share a cell
   for (const Rect& r : marked) EXPECT_LE(r.y + r.height, threshold + 0.05);
   EXPECT_NE(svg.find(">閾値</text>"), std::string::npos);
-  EXPECT_NE(svg.find(">形質1 の EBV</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">形質1の EBV</text>"), std::string::npos);
   EXPECT_NE(svg.find(">選抜指数</text>"), std::string::npos);
 }
 

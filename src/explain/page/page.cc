@@ -129,7 +129,7 @@ void append_histograms(std::string& out, const RunTables& tables, const Explanat
       const Bins bins = bins_over(extent, bin_count(p.ncand[g]));
       const Histogram histogram = histogram_of(values[g], lists ? p.nsel[g] : 0, bins);
       const TraitLabel& label = e.trait_labels[t];
-      charts += histogram_chart(chart_name(trait_name(label, t) + " の分布", p, g),
+      charts += histogram_chart(chart_name(name_then(trait_name(label, t), "の分布"), p, g),
                                 ebv_axis_name(label, t), histogram);
     }
     charts += "</div>\n";
@@ -166,7 +166,7 @@ void append_index_section(std::string& out, const RunTables& tables, const Expla
       const Density density =
           density_of(x, y, p.nsel[g], bins_over(extent_of(x), kColumns),
                      bins_over(joined(extent_of(y), {threshold, threshold}), kRows));
-      charts += index_chart(chart_name("選抜指数と" + reference + " の EBV", p, g),
+      charts += index_chart(chart_name(name_then("選抜指数と" + reference, "の EBV"), p, g),
                             ebv_axis_name(label, p.iref - 1), density, threshold);
       charts += '\n';
     }

@@ -295,13 +295,14 @@ void append_index_tables(std::string& out, const Explanation& e) {
   const int32_t unit = index.unit_trait - 1;
   const bool negative = index.weight[unit] < 0.0;
   append_html_text(
-      out, "選抜指数 = Σ 重み × EBV。" +
-               (unit == e.iref - 1 ? std::string("基準形質") : name_of(e, unit)) + "の重みは" +
-               (negative ? "−1" : "1") + "です" +
-               (negative ? " (" + name_of(e, unit) + " の EBV が低いほど選抜指数は高くなります)"
-                         : std::string()) +
-               "。選抜指数が高いほど選ばれます。群ごとに、選抜指数が閾値より"
-               "上の個体は上限の寄与割合、下の個体は0、閾値上 (");
+      out,
+      "選抜指数 = Σ 重み × EBV。" +
+          name_then(unit == e.iref - 1 ? std::string("基準形質") : name_of(e, unit), "の重みは") +
+          (negative ? "−1" : "1") + "です" +
+          (negative ? " (" + name_then(name_of(e, unit), "の EBV が低いほど選抜指数は高くなります)")
+                    : std::string()) +
+          "。選抜指数が高いほど選ばれます。群ごとに、選抜指数が閾値より"
+          "上の個体は上限の寄与割合、下の個体は0、閾値上 (");
   append_number(out, "±" + figure(index.tolerance, 3));
   append_html_text(out, ") の個体は中間の寄与割合を持ちます。");
   if (!index.unique) {

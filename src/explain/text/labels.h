@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace dgsel {
 
@@ -20,7 +21,10 @@ struct TraitLabel {
 std::string trait_name(const TraitLabel& label, int32_t t);
 // The name and the unit where there is one: "枝肉重量 (kg)".
 std::string trait_name_and_unit(const TraitLabel& label, int32_t t);
-// What an axis of the trait's EBVs is named: "枝肉重量 の EBV (kg)".
+// A name and the Japanese words after it: "形質1の分布", but "rib-eye area の分布" (a blank
+// only after a Latin letter, as between Latin and Japanese words everywhere else).
+std::string name_then(const std::string& name, std::string_view words);
+// What an axis of the trait's EBVs is named: "枝肉重量の EBV (kg)".
 std::string ebv_axis_name(const TraitLabel& label, int32_t t);
 
 // The names of the groups: "雄" and "雌" for LP type 0's, "候補" for LP type 1's one group
