@@ -104,7 +104,7 @@ void search(const PlanOptions& options, const PlanProblem& problem, PlanResult& 
   std::vector<Choice> starts;
   if (result.has_dgsel_selection()) starts.push_back(result.marked);
   if (options.max_drift) {
-    RelaxationSolver relaxations;
+    RelaxationSolver relaxations(deadline);
     result.limit = *options.max_drift;
     progress.step("限度" + fixed_text(result.limit, 4));
     result.plan = search_plan(problem, PlanGoal::kMostGain, result.limit, starts, search_options,
@@ -113,7 +113,9 @@ void search(const PlanOptions& options, const PlanProblem& problem, PlanResult& 
     // No plan at that limit: the smallest limit that has one, with the time left.
     if (result.outcome == PlanOutcome::kNoPlan) {
       progress.step("計画がある最小の限度");
-      result.least = search_least_drift(problem, starts, search_options, deadline);
+      RelaxationSolver least_relaxation(deadline);
+      result.least =
+          search_least_drift(problem, starts, search_options, deadline, least_relaxation);
       if (result.least.status == PlanSearchStatus::kFailed) result.outcome = PlanOutcome::kFailed;
     }
     return;

@@ -28,8 +28,8 @@ std::string limit_step(double limit) { return "限度" + fixed_text(limit, 4); }
 }  // namespace
 
 PlanSearch search_least_drift(const PlanProblem& problem, std::span<const Choice> starts,
-                              const PlanSearchOptions& options, const Deadline& deadline) {
-  RelaxationSolver relaxations;
+                              const PlanSearchOptions& options, const Deadline& deadline,
+                              RelaxationSolver& relaxations) {
   return search_plan(problem, PlanGoal::kLeastDrift, 0.0, starts, options, deadline, relaxations);
 }
 
@@ -53,7 +53,11 @@ Frontier search_frontier(const PlanProblem& problem, std::span<const Choice> sta
   const int32_t all = static_cast<int32_t>(kDriftLadder.size()) + 2;
   int32_t left = all;
   step(options, "最小の限度", all - left + 1, all);
-  frontier.least = search_least_drift(problem, starts, options, share(deadline, left--));
+  // A relaxation may take the whole time left, not a search's share: a relaxation stopped short
+  // leaves its search nothing to build on.
+  RelaxationSolver least_relaxation(deadline);
+  frontier.least =
+      search_least_drift(problem, starts, options, share(deadline, left--), least_relaxation);
   if (frontier.least.status == PlanSearchStatus::kNoPlan ||
       frontier.least.status == PlanSearchStatus::kFailed) {
     return frontier;
@@ -68,7 +72,7 @@ Frontier search_frontier(const PlanProblem& problem, std::span<const Choice> sta
   // What no plan can drift less than.
   const double proven_least = frontier.least.bound;
 
-  RelaxationSolver ladder;
+  RelaxationSolver ladder(deadline);
   std::vector<FrontierPoint> tightest_first;
   for (auto limit = kDriftLadder.rbegin(); limit != kDriftLadder.rend(); ++limit) {
     FrontierPoint point;

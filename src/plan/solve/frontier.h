@@ -49,7 +49,8 @@ int32_t default_point(const std::vector<FrontierPoint>& points);
 // The smallest limit at which a plan exists, with the time `deadline` leaves: for a limit that
 // has no plan, to name the limit that would.
 PlanSearch search_least_drift(const PlanProblem& problem, std::span<const Choice> starts,
-                              const PlanSearchOptions& options, const Deadline& deadline);
+                              const PlanSearchOptions& options, const Deadline& deadline,
+                              RelaxationSolver& relaxations);
 
 }  // namespace dgsel
 

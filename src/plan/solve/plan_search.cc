@@ -95,6 +95,12 @@ PlanSearch search_plan(const PlanProblem& problem, PlanGoal goal, double limit,
     search.status = PlanSearchStatus::kNoPlan;
     return search;
   }
+  if (relaxation.status == Relaxation::Status::kStopped) {
+    // Nothing proven and nothing to build a plan from.
+    search.status = PlanSearchStatus::kNotFound;
+    search.bound = goal == PlanGoal::kMostGain ? kNoBound : 0.0;
+    return search;
+  }
   if (relaxation.status != Relaxation::Status::kOptimal) return search;
   search.relaxation_bound = relaxation.objective;
   double bound = relaxation.objective;

@@ -275,5 +275,17 @@ TEST(PlanSearch, StoppingShortOfTheOptimumSaysOnlyWhatHolds) {
   EXPECT_GE(stopped, 1);
 }
 
+// A search whose relaxation the clock stopped has found no plan in the time, and proves
+// nothing: not "no plan", not a failure.
+TEST(PlanSearch, RelaxationOutOfTimeIsNoPlanFoundInTheTime) {
+  LoadedRun run = load_generated(0, 6, {300, 400}, {10, 20}, 41);
+  const Deadline none(0.0);
+  RelaxationSolver relaxations(none);
+  const PlanSearch s =
+      search_plan(run.problem, PlanGoal::kMostGain, 0.05, {}, {}, none, relaxations);
+  EXPECT_EQ(s.status, PlanSearchStatus::kNotFound);
+  EXPECT_EQ(s.bound, kNoBound);
+}
+
 }  // namespace
 }  // namespace dgsel::testing

@@ -37,6 +37,8 @@ struct RelaxationSolver::Model {
 };
 
 RelaxationSolver::RelaxationSolver() : model_(std::make_unique<Model>()) {}
+RelaxationSolver::RelaxationSolver(const Deadline& deadline)
+    : model_(std::make_unique<Model>()), deadline_(deadline) {}
 RelaxationSolver::~RelaxationSolver() = default;
 
 Relaxation RelaxationSolver::solve(const Milp& milp) {
@@ -66,6 +68,8 @@ Relaxation RelaxationSolver::solve(const Milp& milp) {
   // The rows are in standard deviations already; CLP's own scaling makes the dual simplex
   // several times slower on these LPs.
   Clp_scaling(clp, 0);
+  // CLP counts its seconds from here; a negative value sets no limit.
+  Clp_setMaximumSeconds(clp, deadline_ ? deadline_->remaining() : -1.0);
   if (warm) {
     Clp_dual(clp, 0);
   } else {
@@ -77,6 +81,12 @@ Relaxation RelaxationSolver::solve(const Milp& milp) {
   model_->solved = status == 0;
   if (status == 1) {
     r.status = Relaxation::Status::kInfeasible;
+    return r;
+  }
+  // CLP's status 3: stopped by its limit of iterations or seconds (only seconds are set).
+  constexpr int kClpStoppedByLimit = 3;
+  if (status == kClpStoppedByLimit) {
+    r.status = Relaxation::Status::kStopped;
     return r;
   }
   if (status != 0) return r;

@@ -5,9 +5,11 @@
 #define DGSEL_PLAN_SOLVE_RELAXATION_H_
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "plan/model/milp.h"
+#include "plan/solve/deadline.h"
 
 namespace dgsel {
 
@@ -15,6 +17,7 @@ struct Relaxation {
   enum class Status {
     kOptimal,
     kInfeasible,  // no fractional plan either: no plan at all
+    kStopped,     // the time ran out first: no bound and no fractional optimum
     kFailed,      // the solver stopped without an answer (numerical trouble)
   };
   Status status = Status::kFailed;
@@ -28,10 +31,12 @@ struct Relaxation {
 
 // Solves relaxations one after another; a MILP with the same matrix as the one before (only its
 // bounds or objective differ, as along a ladder of drift limits) starts from the last optimal
-// basis.
+// basis. With a deadline, a solve that has not ended by it stops (CLP measures the time in
+// processor seconds, so on a loaded machine a stop comes later on the clock).
 class RelaxationSolver {
  public:
   RelaxationSolver();
+  explicit RelaxationSolver(const Deadline& deadline);
   ~RelaxationSolver();
   RelaxationSolver(const RelaxationSolver&) = delete;
   RelaxationSolver& operator=(const RelaxationSolver&) = delete;
@@ -41,6 +46,7 @@ class RelaxationSolver {
  private:
   struct Model;
   std::unique_ptr<Model> model_;
+  std::optional<Deadline> deadline_;
 };
 
 }  // namespace dgsel

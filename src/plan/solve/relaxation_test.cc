@@ -70,5 +70,17 @@ TEST(Relaxation, InfeasibleWhenNothingReachesTheRatio) {
   EXPECT_EQ(r.status, Relaxation::Status::kInfeasible);
 }
 
+// A solve whose time is up stops instead of running on, and says so; given time, the same
+// MILP reaches its optimum.
+TEST(Relaxation, StopsWhenItsTimeIsUp) {
+  LoadedRun loaded = load_generated(0, 6, {300, 400}, {10, 20}, 41);
+  const PlanProblem& p = loaded.problem;
+  const Milp milp = build_milp(p, PlanGoal::kMostGain, 0.02, pinned_states(p));
+  RelaxationSolver out_of_time(Deadline(0.0));
+  EXPECT_EQ(out_of_time.solve(milp).status, Relaxation::Status::kStopped);
+  RelaxationSolver in_time(Deadline(120.0));
+  EXPECT_EQ(in_time.solve(milp).status, Relaxation::Status::kOptimal);
+}
+
 }  // namespace
 }  // namespace dgsel::testing
