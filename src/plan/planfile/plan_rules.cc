@@ -14,6 +14,14 @@ std::string group_word(std::string_view key) {
   return "candidates";
 }
 
+// "1 male is" or "3 males are": a count of the group's animals and the verb that agrees.
+std::string animals_are(int32_t count, std::string_view key) {
+  std::string plural = group_word(key);
+  if (count != 1) return std::to_string(count) + " " + plural + " are";
+  plural.pop_back();
+  return "1 " + plural + " is";
+}
+
 }  // namespace
 
 bool apply_plan_file(const PlanFile& plan, std::string_view name, const PlanSubject& subject,
@@ -98,13 +106,12 @@ bool apply_plan_file(const PlanFile& plan, std::string_view name, const PlanSubj
     const int32_t line = static_cast<int32_t>(first_line);
     if (list.keep && kept[g] > subject.nsel[g]) {
       return fail(line, list.key + ": " + std::to_string(kept[g]) + " to keep, but " +
-                            std::to_string(subject.nsel[g]) + " " + group_word(list.group) +
-                            " are selected");
+                            animals_are(subject.nsel[g], list.group) + " selected");
     }
     if (!list.keep && subject.ncand[g] - excluded[g] < subject.nsel[g]) {
-      return fail(line, list.key + ": " + std::to_string(subject.ncand[g] - excluded[g]) + " " +
-                            group_word(list.group) + " are left, fewer than the " +
-                            std::to_string(subject.nsel[g]) + " to select");
+      return fail(line, list.key + ": " + animals_are(subject.ncand[g] - excluded[g], list.group) +
+                            " left, fewer than the " + std::to_string(subject.nsel[g]) +
+                            " to select");
     }
   }
   problem.pins = std::move(pins);
