@@ -10,6 +10,7 @@
 
 #include "lp/random_lps.h"
 #include "lp/simplx.h"
+#include "lp/team.h"
 #include "lp/test_lp.h"
 #include "lp/textbook_simplex.h"
 
@@ -55,19 +56,26 @@ std::string difference_from_textbook(const testing::TestOutcome& got,
   return "";
 }
 
-// Every way the solver can run a solve: one thread or several, either instruction path.
+// Every way the solver can run a solve: one thread or several, either instruction path, and
+// the shortest and longest queues of deferred row updates beside the solver's own.
 struct Way {
   const char* name;
   int32_t threads;
   bool wide;
+  int32_t pivots_per_pass;
 };
-constexpr Way kWays[] = {
-    {"1 thread, baseline", 1, false}, {"1 thread", 1, true}, {"3 threads", 3, true}};
+constexpr Way kWays[] = {{"1 thread, baseline", 1, false, kPivotsPerPass},
+                         {"1 thread", 1, true, kPivotsPerPass},
+                         {"3 threads", 3, true, kPivotsPerPass},
+                         {"a full pass every step", 1, true, 1},
+                         {"every 16 steps, 2 threads", 2, true, kMostPivotsPerPass}};
 
 void expect_textbook_outcome(const TestLp& lp, const std::string& name) {
   const testing::TextbookOutcome want = testing::textbook_simplx(lp);
   for (const Way& way : kWays) {
-    const testing::TestOutcome got = testing::solve_copy(lp, way.threads, way.wide);
+    SweepTuning tuning;
+    tuning.pivots_per_pass = way.pivots_per_pass;
+    const testing::TestOutcome got = testing::solve_copy(lp, way.threads, way.wide, &tuning);
     EXPECT_EQ(difference_from_textbook(got, want), "") << name << ", " << way.name;
   }
 }
