@@ -166,9 +166,10 @@ TEST(ThreadIdentity, TeamsThatChangeSizeOrSleepGiveTheOneThreadBits) {
     expect_same(selection_lp(seed, *lp_arrays), "selection seed " + std::to_string(seed));
   }
   // The paths did run: counts changed, helpers slept and the calling thread swept whole
-  // sweeps by itself.
+  // sweeps by itself. A helper that gets no processor while the caller sweeps alone sleeps
+  // once for many sweeps, so on a loaded machine the sleeps run to hundreds, not thousands.
   EXPECT_GT(profiles[0].size_changes, 1000);
-  EXPECT_GT(profiles[1].helper_sleeps, 1000);
+  EXPECT_GT(profiles[1].helper_sleeps, 100);
   EXPECT_GT(profiles[1].caller_finished_alone, 0);
   EXPECT_GT(profiles[2].size_changes, 1000);
   EXPECT_GT(profiles[2].helper_sleeps, 0);
