@@ -524,13 +524,21 @@ void run_table_size(const Options& options, const std::string& dir) {
   }
 }
 
-int run_table(Options options) {
+// A new folder of the run's own for its data, LP and report files; none (said on stderr)
+// when the system cannot make one.
+std::optional<std::string> scratch_folder() {
   char dir_template[] = "/tmp/dgsel_run_bench.XXXXXX";
   if (mkdtemp(dir_template) == nullptr) {
     std::perror("mkdtemp");
-    return 1;
+    return std::nullopt;
   }
-  const std::string dir = dir_template;
+  return std::string(dir_template);
+}
+
+int run_table(Options options) {
+  const std::optional<std::string> scratch = scratch_folder();
+  if (!scratch) return 1;
+  const std::string& dir = *scratch;
   std::printf(
       "processor cores %u (%d usable), 256-bit path %s; loads of K busy threads beside each run\n",
       std::thread::hardware_concurrency(), usable_processors(this_system()),
@@ -556,12 +564,9 @@ int run_one_core(Options options) {
   for (int cpu = 0, found = 0; cpu < CPU_SETSIZE && found < 2; ++cpu) {
     if (CPU_ISSET(cpu, &allowed)) cpus[found++] = cpu;
   }
-  char dir_template[] = "/tmp/dgsel_run_bench.XXXXXX";
-  if (mkdtemp(dir_template) == nullptr) {
-    std::perror("mkdtemp");
-    return 1;
-  }
-  const std::string dir = dir_template;
+  const std::optional<std::string> scratch = scratch_folder();
+  if (!scratch) return 1;
+  const std::string& dir = *scratch;
   std::printf(
       "one core: dgsel's whole run on processor %d, clp's solve on processor %d, in %d "
       "turns\n",
@@ -610,12 +615,9 @@ int run_one_core(Options options) {
 }
 
 int run(const Options& options) {
-  char dir_template[] = "/tmp/dgsel_run_bench.XXXXXX";
-  if (mkdtemp(dir_template) == nullptr) {
-    std::perror("mkdtemp");
-    return 1;
-  }
-  const std::string dir = dir_template;
+  const std::optional<std::string> scratch = scratch_folder();
+  if (!scratch) return 1;
+  const std::string& dir = *scratch;
   const std::string data_path = options.data_file.empty() ? dir + "/data.txt" : options.data_file;
   const std::string mps_path = dir + "/lp.mps";
   const std::string report_path = dir + "/report.txt";
