@@ -1,7 +1,8 @@
 // dgsel-plan's search on the benchmark runs, step by step: the LP relaxation (its time and
-// bound), the exchanges' plan (its time and k), the candidates the reduced costs leave free,
-// CBC's branch and bound, and the plan's k, bound and gap at the end; then the relaxation's
-// rounding (its k and drift) and the exchanges made, from the same relaxation again.
+// bound), the exchanges' plan (its time and k), the wider pairs' plan (its time and k), the
+// candidates the reduced costs leave free, CBC's branch and bound, and the plan's k, bound and gap
+// at the end; then the relaxation's rounding (its k and drift) and the exchanges made, from the
+// same relaxation again.
 //
 //   plan_bench [--full] [--mid] [--small] [--max-drift TAU] [--seconds S] [--gap G]
 //              [--write-lp DIR]
@@ -116,6 +117,10 @@ bool bench(const char* name, const DataFileOptions& run, const Options& o) {
   } else {
     std::printf("  exchanges   %8.2f s  k %.6f  (%.3f %% below the relaxation)\n", s.swap_seconds,
                 s.swap_value, 100.0 * (bound - s.swap_value) / std::fabs(bound));
+  }
+  if (!std::isnan(s.pair_value)) {
+    std::printf("  pairs       %8.2f s  k %.6f  (%.3f %% below the relaxation)\n", s.pair_seconds,
+                s.pair_value, 100.0 * (bound - s.pair_value) / std::fabs(bound));
   }
   // The rounding and the exchanges again, for what they are (the same relaxation, warm).
   const std::vector<Fixed> pinned = pinned_states(problem);

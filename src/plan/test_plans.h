@@ -71,6 +71,18 @@ inline LoadedRun load_generated(int32_t lptype, int32_t ntrait, std::array<int32
   return load_text(generate_data_file(options));
 }
 
+// A row of a test's table: a generated file and the drift limit it is searched at.
+struct GeneratedCase {
+  int32_t lptype;
+  int32_t ntrait;
+  std::array<int32_t, 2> ncand;
+  std::array<int32_t, 2> nsel;
+  uint64_t seed;
+  double limit;
+
+  LoadedRun load() const { return load_generated(lptype, ntrait, ncand, nsel, seed); }
+};
+
 // The test's own figures of a choice: each group's mean EBV (averaged over the groups), k and
 // the drifts, with the spreads taken afresh.
 struct OwnFigures {

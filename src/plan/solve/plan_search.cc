@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "plan/solve/branch_and_bound.h"
+#include "plan/solve/pair_search.h"
 #include "plan/solve/swap_search.h"
 
 namespace dgsel {
@@ -84,6 +85,7 @@ PlanSearch search_plan(const PlanProblem& problem, PlanGoal goal, double limit,
                        const Deadline& deadline, RelaxationSolver& relaxations) {
   PlanSearch search;
   search.swap_value = std::numeric_limits<double>::quiet_NaN();
+  search.pair_value = search.swap_value;
   const double rules_limit = goal == PlanGoal::kMostGain ? limit : kNoBound;
   const std::vector<Fixed> pinned = pinned_states(problem);
   const Milp milp = build_milp(problem, goal, limit, pinned);
@@ -122,6 +124,17 @@ PlanSearch search_plan(const PlanProblem& problem, PlanGoal goal, double limit,
     search.swap_value = value;
   }
   report(options, goal, value, bound);
+
+  // Pairs of exchanges from wider pools: the room left inside the limits.
+  if (goal == PlanGoal::kMostGain && !best.empty() && relative_gap(bound, value) > options.gap) {
+    start = Clock::now();
+    best = pair_search(problem, limit, milp, relaxation, pinned, std::move(best), deadline);
+    search.pair_seconds = seconds_since(start);
+    figures = plan_figures(problem, best);
+    value = objective_of(goal, figures);
+    search.pair_value = value;
+    report(options, goal, value, bound);
+  }
 
   // Whether branch and bound ran: a search whose time ran out before it has not failed.
   bool branched = false;

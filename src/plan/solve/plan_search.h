@@ -1,9 +1,10 @@
 // The search for one plan: the best k within a drift limit (or the smallest limit at which a
 // plan exists), and what is proven about it. The relaxation gives the bound and a fractional
-// optimum; the exchanges of swap_search build a plan from it; the relaxation's reduced costs
-// then fix every candidate that no plan better than that one can change (a candidate whose
-// reduced cost exceeds the gap keeps its value in every better plan), and CBC's branch and
-// bound searches what is left, from the plan found, for the time that remains.
+// optimum; the exchanges of swap_search build a plan from it, and those of pair_search improve
+// it (the most k only); the relaxation's reduced costs then fix every candidate that no plan better
+// than that one can change (a candidate whose reduced cost exceeds the gap keeps its value in every
+// better plan), and CBC's branch and bound searches what is left, from the plan found, for the time
+// that remains.
 #ifndef DGSEL_PLAN_SOLVE_PLAN_SEARCH_H_
 #define DGSEL_PLAN_SOLVE_PLAN_SEARCH_H_
 
@@ -43,7 +44,9 @@ struct PlanSearch {
   double relaxation_seconds = 0.0;
   double relaxation_bound = 0.0;
   double swap_seconds = 0.0;
-  double swap_value = 0.0;      // the value of the exchanges' plan (NaN: none)
+  double swap_value = 0.0;  // the value of the exchanges' plan (NaN: none)
+  double pair_seconds = 0.0;
+  double pair_value = 0.0;      // the value of the wider pairs' plan (NaN: not searched)
   int32_t free_candidates = 0;  // left to branch and bound after the reduced-cost fixing
   double branch_seconds = 0.0;
 };

@@ -78,24 +78,16 @@ GlpkAnswer glpk_most_gain(const PlanProblem& p, double limit) {
 }
 
 TEST(PlanSearchGlpk, MostGainAgreesWithGlpk) {
-  struct Case {
-    int32_t lptype;
-    int32_t ntrait;
-    std::array<int32_t, 2> ncand;
-    std::array<int32_t, 2> nsel;
-    uint64_t seed;
-    double limit;
-  };
-  const Case cases[] = {
+  const GeneratedCase cases[] = {
       {1, 3, {40, 0}, {5, 0}, 31, 0.05},    {1, 4, {60, 0}, {6, 0}, 32, 0.1},
       {0, 3, {20, 25}, {3, 4}, 33, 0.05},   {0, 4, {30, 30}, {3, 5}, 34, 0.1},
       {1, 3, {50, 0}, {4, 0}, 35, 0.005},   {1, 5, {150, 0}, {10, 0}, 36, 0.05},
       {0, 5, {80, 120}, {8, 12}, 37, 0.05},
   };
   int agreed_plans = 0;
-  for (const Case& c : cases) {
+  for (const GeneratedCase& c : cases) {
     const std::string what = "seed " + std::to_string(c.seed);
-    LoadedRun loaded = load_generated(c.lptype, c.ntrait, c.ncand, c.nsel, c.seed);
+    LoadedRun loaded = c.load();
     const GlpkAnswer glpk = glpk_most_gain(loaded.problem, c.limit);
     RelaxationSolver relaxations;
     PlanSearchOptions options;
