@@ -736,10 +736,13 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--keep") == 0) {
       options.keep = true;
     } else {
-      std::fprintf(
-          stderr,
-          "usage: run_bench [--threads N] [--load K] [--small | --mid] [--uncentred | --data "
-          "FILE] [--no-clp] [--keep]\n");
+      std::fprintf(stderr,
+                   "usage: run_bench [--threads N] [--load K] [--small | --mid] [--uncentred | "
+                   "--data FILE] [--no-clp] [--keep] [--poll-us N] [--pivots-per-pass N]\n"
+                   "       run_bench --table [--repeats N] [--no-clp] [--poll-us N] "
+                   "[--pivots-per-pass N]\n"
+                   "       run_bench --one-core [--repeats N] [--small] [--uncentred]\n"
+                   "       run_bench [--small | --mid] [--uncentred] --write-data FILE\n");
       return 2;
     }
   }

@@ -16,4 +16,5 @@ cmake --build "$build" -j"$(nproc)"
 "$build/bench/run_bench" --small --no-clp >/dev/null
 "$build/bench/explain_bench" --small --runs 1 >/dev/null
 "$build/bench/plan_bench" --small --seconds 10 >/dev/null
-echo "benchmarks built; run_bench, explain_bench and plan_bench ran at a tenth of their size"
+"$build/bench/pass_floor_avx2" >/dev/null
+echo "benchmarks built; run_bench, explain_bench and plan_bench ran at a tenth of their size, pass_floor_avx2 once"

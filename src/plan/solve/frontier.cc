@@ -55,6 +55,34 @@ int32_t default_point(const std::vector<FrontierPoint>& points, double marked_dr
   return within_marked >= 0 ? within_marked : tightest_keeping_gain(kNoBound);
 }
 
+void carry_tighter_plans(std::vector<FrontierPoint>& points, const PlanSearch& least, double gap) {
+  std::vector<const PlanSearch*> plans;
+  if (has_plan(least)) plans.push_back(&least);
+  for (const FrontierPoint& p : points) {
+    if (has_plan(p.search)) plans.push_back(&p.search);
+  }
+  // The best plan within each point's limit, chosen before any point takes one.
+  std::vector<const PlanSearch*> best(points.size(), nullptr);
+  for (size_t i = 0; i < points.size(); ++i) {
+    const FrontierPoint& p = points[i];
+    if (!can_adopt_plan(p.search)) continue;
+    double k = has_plan(p.search) ? p.search.value : -kNoBound;
+    for (const PlanSearch* plan : plans) {
+      if (plan->figures.max_drift <= p.limit + kRuleTolerance && plan->figures.k > k) {
+        k = plan->figures.k;
+        best[i] = plan;
+      }
+    }
+  }
+  std::vector<PlanSearch> taken(points.size());
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (best[i] != nullptr) taken[i] = *best[i];
+  }
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (best[i] != nullptr) adopt_plan(points[i].search, taken[i].choice, taken[i].figures, gap);
+  }
+}
+
 Frontier search_frontier(const PlanProblem& problem, std::span<const Choice> starts,
                          const PlanSearchOptions& options, const Deadline& deadline,
                          double marked_drift) {
@@ -114,6 +142,7 @@ Frontier search_frontier(const PlanProblem& problem, std::span<const Choice> sta
                                share(deadline, left--), ladder);
     if (has_plan(point.search)) frontier.points.push_back(std::move(point));
   }
+  carry_tighter_plans(frontier.points, frontier.least, options.gap);
   frontier.chosen = default_point(frontier.points, marked_drift);
   return frontier;
 }

@@ -45,6 +45,13 @@ Frontier search_frontier(const PlanProblem& problem, std::span<const Choice> sta
                          const PlanSearchOptions& options, const Deadline& deadline,
                          double marked_drift);
 
+// A plan found at one limit meets every looser one: the other rules are the same all along the
+// ladder. The searches share the time, and the smallest limit's point is searched last, so a
+// tighter limit's plan (or `least`'s) may have more gain than a looser limit's own search found;
+// each point that can take it gets the best such plan, so that no looser limit shows less gain
+// than a tighter one. `gap`: as asked of the searches.
+void carry_tighter_plans(std::vector<FrontierPoint>& points, const PlanSearch& least, double gap);
+
 // The default plan among the points: of the plans that drift no more than `marked_drift` (all
 // plans when none does), the one at the tightest limit whose k is at least kDefaultGainKept of
 // the largest k among them. A breeder compares a plan with the marked animals: a plan that

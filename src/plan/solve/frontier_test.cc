@@ -69,5 +69,91 @@ TEST(Frontier, DefaultPlanDriftsNoMoreThanTheMarkedAnimals) {
   }
 }
 
+// A plan meets every limit looser than its own drift: the frontier never shows less gain at a
+// looser limit than at a tighter one. The first case is a run whose time ran out: the smallest
+// limit's point, searched last, found more than the 0.005 and 0.01 searches before it.
+TEST(Frontier, LooserLimitsTakeTighterPlansWithMoreGain) {
+  struct Searched {
+    double limit;
+    double k;  // < 0: no plan
+    double max_drift;
+    double bound;
+    PlanSearchStatus::Value status;
+  };
+  const auto stopped = PlanSearchStatus::kStopped;
+  const auto not_found = PlanSearchStatus::kNotFound;
+  struct Case {
+    std::string what;
+    std::vector<Searched> points;
+    Searched least;
+    std::vector<double> k_after;  // per point; < 0: still no plan
+    std::vector<PlanSearchStatus::Value> status_after;
+  };
+  const Searched no_least{0.0, -1, 0, 0, not_found};
+  const std::vector<Case> cases = {
+      {"the smallest limit's plan",
+       {{0.02, 11.90, 0.0199, 11.95, stopped},
+        {0.01, 11.75, 0.0099, 11.85, stopped},
+        {0.005, 11.71, 0.0049, 11.80, stopped},
+        {0.0002, 11.77, 0.0002, 11.78, stopped}},
+       no_least,
+       {11.90, 11.77, 11.77, 11.77},
+       {stopped, stopped, stopped, stopped}},
+      {"a search that found none but has its bound",
+       {{0.1, -1, 0, 12.0, not_found}, {0.05, 11.0, 0.05, 11.5, stopped}},
+       no_least,
+       {11.0, 11.0},
+       {stopped, stopped}},
+      {"a search with no bound keeps none",
+       {{0.1, -1, 0, kNoBound, not_found}, {0.05, 11.0, 0.05, 11.5, stopped}},
+       no_least,
+       {-1, 11.0},
+       {not_found, stopped}},
+      {"a looser plan never goes to a tighter limit",
+       {{0.1, 12.0, 0.09, 12.1, stopped}, {0.05, 11.0, 0.05, 11.5, stopped}},
+       no_least,
+       {12.0, 11.0},
+       {stopped, stopped}},
+      {"the least drift's plan, and a gap closed by it",
+       {{0.01, 9.0, 0.01, 9.5, stopped}},
+       {0.003, 9.5, 0.003, 0.003, PlanSearchStatus::kProven},
+       {9.5},
+       {PlanSearchStatus::kProven}},
+  };
+  auto search_of = [](const Searched& s) {
+    PlanSearch search;
+    search.status = s.status;
+    search.bound = s.bound;
+    if (s.k >= 0.0) {
+      search.value = s.k;
+      search.figures.k = s.k;
+      search.figures.max_drift = s.max_drift;
+      search.gap = (s.bound - s.k) / s.bound;
+      search.choice = Choice(1, static_cast<char>(1));
+    }
+    return search;
+  };
+  for (const Case& c : cases) {
+    std::vector<FrontierPoint> points;
+    for (const Searched& s : c.points) {
+      FrontierPoint p;
+      p.limit = s.limit;
+      p.search = search_of(s);
+      points.push_back(p);
+    }
+    carry_tighter_plans(points, search_of(c.least), 1.0e-4);
+    for (size_t i = 0; i < points.size(); ++i) {
+      const PlanSearch& s = points[i].search;
+      EXPECT_EQ(s.status, c.status_after[i]) << c.what << ", point " << i;
+      if (c.k_after[i] < 0.0) continue;
+      EXPECT_EQ(s.value, c.k_after[i]) << c.what << ", point " << i;
+      EXPECT_EQ(s.figures.k, c.k_after[i]) << c.what << ", point " << i;
+      EXPECT_LE(s.figures.max_drift, points[i].limit) << c.what << ", point " << i;
+      EXPECT_GE(s.bound, s.value) << c.what << ", point " << i;
+      EXPECT_DOUBLE_EQ(s.gap, (s.bound - s.value) / s.bound) << c.what << ", point " << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dgsel

@@ -22,6 +22,9 @@ double seconds_since(Clock::time_point start) {
 // candidate: the relaxation's prices are met within the solver's tolerances.
 constexpr double kFixingMargin = 1.0e-7;
 
+// The cutoff that proves a start lies a hair below it.
+constexpr double kProvenSlack = 1.0e-9;
+
 // The goal's value of a plan, as the MILP's objective measures it (maximised).
 double objective_of(PlanGoal goal, const PlanFigures& f) {
   return goal == PlanGoal::kMostGain ? f.k : -f.max_drift;
@@ -194,13 +197,28 @@ PlanSearch search_plan(const PlanProblem& problem, PlanGoal goal, double limit,
   // What is proven cannot pass the plan itself.
   bound = std::max(bound, value);
   search.gap = relative_gap(bound, value);
-  // The cutoff that proves a start lies a hair below it.
-  constexpr double kProvenSlack = 1.0e-9;
   search.status = search.gap <= options.gap + kProvenSlack ? PlanSearchStatus::kProven
                                                            : PlanSearchStatus::kStopped;
   search.value = goal == PlanGoal::kMostGain ? value : -value;
   search.bound = goal == PlanGoal::kMostGain ? bound : -bound;
   return search;
+}
+
+bool can_adopt_plan(const PlanSearch& search) {
+  const bool bounded = search.status == PlanSearchStatus::kProven ||
+                       search.status == PlanSearchStatus::kStopped ||
+                       search.status == PlanSearchStatus::kNotFound;
+  return bounded && std::isfinite(search.bound);
+}
+
+void adopt_plan(PlanSearch& search, const Choice& choice, const PlanFigures& figures, double gap) {
+  search.choice = choice;
+  search.figures = figures;
+  search.value = figures.k;
+  search.bound = std::max(search.bound, figures.k);
+  search.gap = relative_gap(search.bound, search.value);
+  search.status =
+      search.gap <= gap + kProvenSlack ? PlanSearchStatus::kProven : PlanSearchStatus::kStopped;
 }
 
 }  // namespace dgsel

@@ -66,6 +66,15 @@ PlanSearch search_plan(const PlanProblem& problem, PlanGoal goal, double limit,
                        std::span<const Choice> starts, const PlanSearchOptions& options,
                        const Deadline& deadline, RelaxationSolver& relaxations);
 
+// Whether a kMostGain search can take a plan found elsewhere: it proved a finite bound.
+bool can_adopt_plan(const PlanSearch& search);
+
+// Makes `choice` the plan of a kMostGain search that can take it and found less (or none): a
+// plan that meets the search's rules, `figures` its figures, with more gain. The bound stays
+// what the search proved (or the plan's k, if that is more); the gap and status follow, `gap`
+// as asked.
+void adopt_plan(PlanSearch& search, const Choice& choice, const PlanFigures& figures, double gap);
+
 }  // namespace dgsel
 
 #endif  // DGSEL_PLAN_SOLVE_PLAN_SEARCH_H_
