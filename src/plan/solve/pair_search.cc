@@ -113,9 +113,10 @@ struct Exchange {
   int32_t in;
 };
 
-// The best pair of exchanges (or single one) that meets the rows with more k than `k_now`.
+// The best pair of exchanges (or single one) that meets the rows with more k than `k_now`; at
+// `deadline`, the best found so far.
 bool best_pair(const Pools& p, const RowState& rows, const std::vector<double>& b, double k_now,
-               std::array<Exchange, 2>& best) {
+               const Deadline& deadline, std::array<Exchange, 2>& best) {
   const int32_t nrow = p.nrow;
   std::vector<double> after(static_cast<size_t>(nrow));
   auto exchanged = [&](const std::vector<double>& from, int32_t out, int32_t in) {
@@ -151,7 +152,7 @@ bool best_pair(const Pools& p, const RowState& rows, const std::vector<double>& 
       [&](int32_t a, int32_t c) { return value[a] != value[c] ? value[a] > value[c] : a < c; });
   std::vector<double> first(static_cast<size_t>(nrow));
   std::vector<double> second(static_cast<size_t>(nrow));
-  for (size_t f = 0; f < firsts; ++f) {
+  for (size_t f = 0; f < firsts && !deadline.passed(); ++f) {
     const Exchange x = singles[order[f]];
     exchanged(b, x.out, x.in);
     first = after;
@@ -204,7 +205,7 @@ Choice pair_search(const PlanProblem& problem, double limit, const Milp& milp,
       for (int32_t e = milp.start[c]; e < milp.start[c + 1]; ++e) b[milp.row[e]] += milp.value[e];
     }
     std::array<Exchange, 2> pair{};
-    if (!best_pair(p, rows, b, k_now, pair)) break;
+    if (!best_pair(p, rows, b, k_now, deadline, pair)) break;
     Choice next = plan;
     for (const Exchange& x : pair) {
       if (x.out < 0) continue;
