@@ -2,21 +2,26 @@
 
 #include <CLI/CLI.hpp>
 #include <cmath>
+#include <string>
 
+#include "explain/text/number_text.h"
+#include "plan/solve/frontier.h"
 #include "textio/diag.h"
 
 namespace dgsel {
 namespace {
 
-constexpr const char* kDescription =
+constexpr const char* kDescriptionBeforeShare =
     "Chooses exactly the number to select of whole animals in every group (each with an equal\n"
     "contribution) whose responses follow the desired gains of a dgsel data file: the largest\n"
     "multiple k of the desired gains with every trait's drift from the desired ratio within a\n"
     "limit, in standard deviations of the trait's EBVs. Without --max-drift it finds the best\n"
     "plan at each of the limits 0.2, 0.1, 0.05, 0.02, 0.01 and 0.005 and at the smallest limit\n"
     "at which a plan exists; of those plans that drift no more than dgsel's marked animals\n"
-    "(all of them when none does) it takes the one at the tightest limit that keeps at least\n"
-    "95% of the largest k among them. The mixed-integer program is solved by COIN-OR\n"
+    "(all of them when none does) it takes the one at the tightest limit that keeps at least\n";
+// The share of the largest k (in %) comes between the two parts, from the search's constant.
+constexpr const char* kDescriptionAfterShare =
+    "% of the largest k among them. The mixed-integer program is solved by COIN-OR\n"
     "CBC from a plan built on its LP relaxation; the summary gives the plan's k, the bound no\n"
     "plan passes and the gap between them, against dgsel's own selection (the animals its\n"
     "report marks S).";
@@ -56,7 +61,9 @@ const CLI::Validator kFileName(
 
 PlanRequest parse_plan_options(int argc, const char* const* argv, PlanOptions& options,
                                std::ostream& out, std::ostream& err) {
-  CLI::App app(kDescription, "dgsel-plan");
+  CLI::App app(
+      kDescriptionBeforeShare + fixed_text(100.0 * kDefaultGainKept, 0) + kDescriptionAfterShare,
+      "dgsel-plan");
   app.footer(kFooter);
   // The same options on every platform: on Windows a name like /data/x.txt is a file.
   app.allow_windows_style_options(false);
