@@ -56,30 +56,23 @@ int32_t default_point(const std::vector<FrontierPoint>& points, double marked_dr
 }
 
 void carry_tighter_plans(std::vector<FrontierPoint>& points, const PlanSearch& least, double gap) {
-  std::vector<const PlanSearch*> plans;
-  if (has_plan(least)) plans.push_back(&least);
+  // Copies, taken before any point takes one: a point's own plan may go to a looser point.
+  std::vector<PlanSearch> plans;
+  if (has_plan(least)) plans.push_back(least);
   for (const FrontierPoint& p : points) {
-    if (has_plan(p.search)) plans.push_back(&p.search);
+    if (has_plan(p.search)) plans.push_back(p.search);
   }
-  // The best plan within each point's limit, chosen before any point takes one.
-  std::vector<const PlanSearch*> best(points.size(), nullptr);
-  for (size_t i = 0; i < points.size(); ++i) {
-    const FrontierPoint& p = points[i];
+  for (FrontierPoint& p : points) {
     if (!can_adopt_plan(p.search)) continue;
+    const PlanSearch* best = nullptr;
     double k = has_plan(p.search) ? p.search.value : -kNoBound;
-    for (const PlanSearch* plan : plans) {
-      if (plan->figures.max_drift <= p.limit + kRuleTolerance && plan->figures.k > k) {
-        k = plan->figures.k;
-        best[i] = plan;
+    for (const PlanSearch& plan : plans) {
+      if (plan.figures.max_drift <= p.limit + kRuleTolerance && plan.figures.k > k) {
+        k = plan.figures.k;
+        best = &plan;
       }
     }
-  }
-  std::vector<PlanSearch> taken(points.size());
-  for (size_t i = 0; i < points.size(); ++i) {
-    if (best[i] != nullptr) taken[i] = *best[i];
-  }
-  for (size_t i = 0; i < points.size(); ++i) {
-    if (best[i] != nullptr) adopt_plan(points[i].search, taken[i].choice, taken[i].figures, gap);
+    if (best != nullptr) adopt_plan(p.search, best->choice, best->figures, gap);
   }
 }
 
